@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Installs everything the build and the tests need on a Debian 12 machine.
+# Safe to run again: packages already present are skipped, and the MinGW
+# Brotli decoder is rebuilt only when its output is missing.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+packages=(
+  # build, test, bench
+  cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+  # libraries of the portable code
+  libbrotli-dev brotli nlohmann-json3-dev libicu-dev
+  # Windows build and run
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
+  wine wine64 xvfb xauth xdotool x11-utils imagemagick
+  # packaging
+  osslsigncode python3-pefile librsvg2-bin icnsutils
+  # fuzzing
+  clang-19 libclang-rt-19-dev
+  # the real browser engine for the page bridge scripts
+  chromium
+  # source packages
+  dpkg-dev
+)
+
+sudo_() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+# Node.js may come from elsewhere with its own npm; Debian's npm only where none is there.
+command -v npm >/dev/null 2>&1 || missing+=(nodejs npm)
+
+# Debian's source packages are needed for the MinGW build of the Brotli decoder.
+src_list=/etc/apt/sources.list.d/talvo-deb-src.sources
+
+if [ ${#missing[@]} -gt 0 ] || [ ! -f "$src_list" ]; then
+  if [ ! -f "$src_list" ]; then
+    sudo_ tee "$src_list" >/dev/null <<'SRC'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+  fi
+  echo "deps: installing ${missing[*]:-(source lists only)}" >&2
+  sudo_ apt-get update -q >/dev/null
+  if [ ${#missing[@]} -gt 0 ]; then
+    sudo_ env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+fi
+
+"$here/scripts/build-mingw-brotli.sh"

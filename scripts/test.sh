@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every preset and runs every test:
+#   linux   - portable code, unit tests, developer tools (native)
+#   fuzz    - short libFuzzer runs under ASan/UBSan (clang-19)
+#   windows - talvo-desktop.exe and its end-to-end tests under Wine + Xvfb
+# Warnings are errors here. Ends with one line "tests: N passed, N failed".
+set -uo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$here"
+
+bash scripts/deps.sh || { echo "deps: installation failed" >&2; exit 1; }
+
+jobs=$(nproc)
+passed=0
+failed=0
+status=0
+
+run_preset() {
+  local preset=$1
+  echo "== $preset: configure and build"
+  if ! cmake --preset "$preset" -DTALVO_WERROR=ON >"build/$preset-configure.log" 2>&1; then
+    cat "build/$preset-configure.log"; echo "$preset: configure failed"; status=1; failed=$((failed + 1)); return
+  fi
+  if ! cmake --build --preset "$preset" -j "$jobs"; then
+    echo "$preset: build failed"; status=1; failed=$((failed + 1)); return
+  fi
+  echo "== $preset: tests"
+  local log="build/$preset-ctest.log"
+  ctest --preset "$preset" -j "$jobs" 2>&1 | tee "$log"
+  local rc=${PIPESTATUS[0]}
+  local line total bad
+  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+  if [ -n "$line" ]; then
+    bad=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
+    total=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
+    passed=$((passed + total - bad))
+    failed=$((failed + bad))
+  fi
+  [ "$rc" -eq 0 ] || status=1
+}
+
+mkdir -p build
+run_preset linux
+run_preset fuzz
+run_preset windows
+
+echo "tests: $passed passed, $failed failed"
+exit "$status"

@@ -1,0 +1,32 @@
+// The request and answer forms of the web view's custom schemes. A scheme
+// handler gets a request and a responder; it calls the responder exactly
+// once, from any thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace talvo {
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+struct SchemeRequest {
+  std::string method;  // "GET", "POST", ...
+  std::string url;     // the full request URL as the web view reports it
+  HeaderList headers;  // in the order the web view reports them
+  std::vector<std::uint8_t> body;
+};
+
+struct SchemeResponse {
+  std::uint16_t status = 200;
+  HeaderList headers;  // in the order they must be sent
+  std::vector<std::uint8_t> body;
+};
+
+using SchemeResponder = std::function<void(SchemeResponse)>;
+using SchemeHandler = std::function<void(SchemeRequest, SchemeResponder)>;
+
+}  // namespace talvo
