@@ -60,3 +60,16 @@ function(talvo_add_subdirectories)
     add_subdirectory(${dir})
   endforeach()
 endfunction()
+
+# talvo_windows_test(NAME SOURCES... LIBS...): a GoogleTest executable built
+# for Windows and run under Wine (label "wine"). Windows build only.
+function(talvo_windows_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE talvo_warnings ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_options(${name} PRIVATE -static)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS "wine;${T_LABELS}"
+    ENVIRONMENT "WINEDEBUG=-all;WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix"
+    FIXTURES_REQUIRED wineprefix RESOURCE_LOCK wine)
+endfunction()
