@@ -9,7 +9,7 @@ out="$here/build/deps/mingw"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && apt-get source --download-only brotli >/dev/null 2>&1 && dpkg-source -x --no-check ./brotli_*.dsc src >/dev/null)
+(cd "$work" && apt-get source --download-only brotli >"$work/apt.log" 2>&1 && dpkg-source -x --no-check ./brotli_*.dsc src >/dev/null) || { cat "$work/apt.log" >&2; echo "deps: could not fetch the brotli source package" >&2; exit 1; }
 src="$work/src/c"
 cc=x86_64-w64-mingw32-gcc-posix
 mkdir -p "$work/obj" "$out/lib" "$out/include"

@@ -41,13 +41,16 @@ src_list=/etc/apt/sources.list.d/talvo-deb-src.sources
 
 if [ ${#missing[@]} -gt 0 ] || [ ! -f "$src_list" ]; then
   if [ ! -f "$src_list" ]; then
-    sudo_ tee "$src_list" >/dev/null <<'SRC'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SRC
+    # The same archives as the binary packages, as source lists.
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+      # (the security archive serves no sources here: main archive only)
+      awk 'BEGIN { RS = ""; ORS = "\n\n" } !/security/' /etc/apt/sources.list.d/debian.sources |
+        sed -E 's/^Types:.*/Types: deb-src/' | sudo_ tee "$src_list" >/dev/null
+    else
+      grep -E '^deb ' /etc/apt/sources.list | grep -v security | sed -E 's/^deb /deb-src /' |
+        sudo_ tee "${src_list%.sources}.list" >/dev/null
+      sudo_ touch "$src_list"
+    fi
   fi
   echo "deps: installing ${missing[*]:-(source lists only)}" >&2
   sudo_ apt-get update -q >/dev/null
