@@ -1,0 +1,83 @@
+#include "local/bridge_access.hpp"
+
+#include <string>
+#include <variant>
+
+#include "local/bridge_names.hpp"
+#include "local/bridge_text.hpp"
+
+namespace talvo::bridge {
+namespace {
+
+struct ModuleCommand {
+  std::string_view module;
+  std::string_view command;
+};
+
+// "plugin:" + module + "|" + command (+ "|" ...): the module is the text up
+// to the first "|", the command the text after it up to the next "|".
+std::optional<ModuleCommand> module_command(std::string_view name) {
+  constexpr std::string_view prefix = "plugin:";
+  if (!name.starts_with(prefix)) return std::nullopt;
+  name.remove_prefix(prefix.size());
+  const auto bar = name.find('|');
+  if (bar == std::string_view::npos) return ModuleCommand{name, {}};
+  const auto rest = name.substr(bar + 1);
+  return ModuleCommand{name.substr(0, bar), rest.substr(0, rest.find('|'))};
+}
+
+Answer failure(std::string text) { return Answer{false, Json(std::move(text))}; }
+
+Answer not_found(std::string_view name) { return failure("Command " + std::string(name) + " not found"); }
+
+// The channel module keeps data that the application hands to pages in
+// chunks; this program hands none, so every readable fetch finds nothing.
+Answer channel_fetch(const Invocation& invocation) {
+  const std::string* id = find_header(invocation.headers, names::channel_id_header);
+  if (id == nullptr || !parse_u32(*id)) return failure("missing channel id header");
+  return failure("data not found");
+}
+
+Answer dispatch(const Invocation& invocation, const std::optional<ModuleCommand>& module) {
+  if (module) {
+    if (module->module == names::channel_module && module->command == "fetch") return channel_fetch(invocation);
+    // The built-in modules answer no command a page could reach: nothing is
+    // ever granted to them.
+    return not_found(invocation.command);
+  }
+  // The application's command handler: the program defines no command.
+  return not_found(invocation.command);
+}
+
+}  // namespace
+
+bool is_local_page(const std::optional<url::Url>& page) {
+  if (!page || (page->scheme() != "http" && page->scheme() != "https")) return false;
+  const auto& host = page->host();
+  if (!host) return false;
+  const auto* domain = std::get_if<url::Domain>(&*host);
+  return domain != nullptr && domain->name == names::local_origin_host;
+}
+
+std::optional<Answer> decide_and_dispatch(const Invocation& invocation, const AccessContext& context) {
+  // 1. Local page?
+  const bool local = is_local_page(invocation.page_url);
+  // 2. Another key than the run's: dropped, no answer of any kind.
+  if (!context.run_key.matches(invocation.invoke_key)) return std::nullopt;
+  // 3. The capability set's lookup.
+  const std::string origin = invocation.page_url ? invocation.page_url->origin() : std::string("null");
+  const auto grant =
+      context.capabilities.lookup(invocation.command, context.window_label, context.webview_label, origin);
+  // 4. Module command naming.
+  const auto module = module_command(invocation.command);
+  // 5. Refuse unless one of the three exceptions holds.
+  const bool channel_fetch_command = invocation.command == names::channel_fetch_command;
+  const bool local_app_command = !module && local && !context.capabilities.has_application_rules();
+  if (!channel_fetch_command && !local_app_command && !grant) {
+    return failure("Command " + invocation.command + " not allowed by ACL");
+  }
+  // 6. Dispatch.
+  return dispatch(invocation, module);
+}
+
+}  // namespace talvo::bridge

@@ -1,0 +1,29 @@
+// The access decision for a page invocation, and the dispatch of what passes
+// it. Both ways in (the ipc scheme and the message channel) end here.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "local/bridge_invocation.hpp"
+#include "local/capabilities.hpp"
+#include "local/invoke_key.hpp"
+
+namespace talvo::bridge {
+
+// Whether the page belongs to the local origin: scheme http or https and the
+// local origin's host, whatever the port and path.
+bool is_local_page(const std::optional<url::Url>& page);
+
+struct AccessContext {
+  const CapabilitySet& capabilities;
+  const InvokeKey& run_key;
+  std::string_view window_label;
+  std::string_view webview_label;
+};
+
+// The answer for the page, or nothing when the invocation carries another
+// key than the run's and must be dropped without any answer.
+std::optional<Answer> decide_and_dispatch(const Invocation& invocation, const AccessContext& context);
+
+}  // namespace talvo::bridge

@@ -1,0 +1,150 @@
+#include "local/bridge_request.hpp"
+
+#include <string_view>
+
+#include "local/bridge_names.hpp"
+#include "local/bridge_text.hpp"
+
+namespace talvo::bridge {
+namespace {
+
+using Failure = std::unexpected<std::string>;
+
+constexpr std::string_view octet_stream = "application/octet-stream";
+constexpr std::string_view json_type = "application/json";
+
+// The path of the request URL: after the authority, up to "?" or "#".
+std::string_view url_path(std::string_view url) {
+  const auto scheme_end = url.find("://");
+  const std::size_t authority = scheme_end == std::string_view::npos ? 0 : scheme_end + 3;
+  const auto path_start = url.find_first_of("/?#", authority);
+  if (path_start == std::string_view::npos || url[path_start] != '/') return {};
+  const auto path_end = url.find_first_of("?#", path_start);
+  return url.substr(path_start, path_end == std::string_view::npos ? url.size() - path_start : path_end - path_start);
+}
+
+bool is_token(std::string_view text) {
+  static constexpr std::string_view extra = "!#$%&'*+-.^_`|~";
+  if (text.empty()) return false;
+  for (const char c : text) {
+    const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!alnum && extra.find(c) == std::string_view::npos) return false;
+  }
+  return true;
+}
+
+std::string_view trim_http_whitespace(std::string_view text) {
+  constexpr std::string_view ws = " \t\r\n";
+  const auto first = text.find_first_not_of(ws);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(ws) - first + 1);
+}
+
+// WHATWG MIME Sniffing, "parse a MIME type", as far as telling a MIME type
+// from anything else: a token type, "/", a token subtype, then parameters.
+bool is_mime_type(std::string_view value) {
+  value = trim_http_whitespace(value);
+  const auto slash = value.find('/');
+  if (slash == std::string_view::npos || !is_token(value.substr(0, slash))) return false;
+  auto subtype = value.substr(slash + 1);
+  subtype = trim_http_whitespace(subtype.substr(0, subtype.find(';')));
+  return is_token(subtype);
+}
+
+bool equals_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto la = (a[i] >= 'A' && a[i] <= 'Z') ? a[i] - 'A' + 'a' : a[i];
+    const auto lb = (b[i] >= 'A' && b[i] <= 'Z') ? b[i] - 'A' + 'a' : b[i];
+    if (la != lb) return false;
+  }
+  return true;
+}
+
+std::string named(std::string_view name, std::string_view rest) {
+  std::string text(name);
+  text += rest;
+  return text;
+}
+
+// A header that must be there and must be visible text.
+std::expected<std::string, std::string> required_text(const HeaderList& headers, std::string_view name) {
+  const std::string* value = find_header(headers, name);
+  if (value == nullptr) return Failure(named("missing ", name) + " header");
+  if (!is_visible_text(*value)) return Failure(named(name, " header value must be a string"));
+  return *value;
+}
+
+std::expected<std::uint32_t, std::string> required_id(const HeaderList& headers, std::string_view name) {
+  auto text = required_text(headers, name);
+  if (!text) return Failure(std::move(text.error()));
+  const auto id = parse_u32(*text);
+  if (!id) return Failure(named(name, " header value must be a numeric string"));
+  return *id;
+}
+
+std::expected<Json, std::string> parse_json_body(const std::vector<std::uint8_t>& body) {
+  if (body.empty()) return Json::object();
+  // The parser reports malformed text by exception; it stays in here.
+  try {
+    return Json::parse(body.begin(), body.end());
+  } catch (const Json::exception& e) {
+    return Failure(e.what());
+  }
+}
+
+}  // namespace
+
+std::expected<Invocation, std::string> read_request(const SchemeRequest& request) {
+  Invocation invocation;
+
+  // 1. The command name: the path without its "/", percent-decoded.
+  auto path = url_path(request.url);
+  if (!path.empty()) path.remove_prefix(1);
+  invocation.command = to_valid_utf8(percent_decode(path));
+
+  // 2. Content-Type; an unreadable value counts as raw bytes.
+  std::string content_type(octet_stream);
+  if (const std::string* value = find_header(request.headers, "Content-Type");
+      value != nullptr && is_visible_text(*value)) {
+    if (!is_mime_type(*value)) return Failure("unknown content type");
+    content_type = trim_http_whitespace(*value);
+  }
+
+  // 3. The invoke key.
+  auto key = required_text(request.headers, names::invoke_key_header);
+  if (!key) return Failure(std::move(key.error()));
+  invocation.invoke_key = std::move(*key);
+
+  // 4. Origin: the page that sent the request.
+  const std::string* origin = find_header(request.headers, "Origin");
+  if (origin == nullptr) return Failure("missing Origin header");
+  if (!is_visible_text(*origin)) return Failure("Origin header value must be a string");
+  auto page = url::parse(*origin);
+  if (!page) return Failure("Origin header is not a valid URL");
+  invocation.page_url = std::move(*page);
+
+  // 5. The callback and error identifiers.
+  auto callback = required_id(request.headers, names::callback_header);
+  if (!callback) return Failure(std::move(callback.error()));
+  auto error = required_id(request.headers, names::error_header);
+  if (!error) return Failure(std::move(error.error()));
+  invocation.callback = *callback;
+  invocation.error = *error;
+
+  // 6. The payload, by content type; parameters make a type unknown here.
+  if (equals_ignoring_case(content_type, octet_stream)) {
+    invocation.payload = request.body;
+  } else if (equals_ignoring_case(content_type, json_type)) {
+    auto json = parse_json_body(request.body);
+    if (!json) return Failure(std::move(json.error()));
+    invocation.payload = std::move(*json);
+  } else {
+    return Failure("content type " + content_type + " is not implemented");
+  }
+
+  invocation.headers = request.headers;
+  return invocation;
+}
+
+}  // namespace talvo::bridge

@@ -1,0 +1,33 @@
+// Small text rules shared by the request and message readers.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/http.hpp"
+
+namespace talvo::bridge {
+
+// Percent-decoding (WHATWG URL, "percent-decode"): "%" and two hex digits
+// become that byte; any other "%" stays.
+std::string percent_decode(std::string_view text);
+
+// Reads bytes as UTF-8, replacing each maximal invalid subpart by U+FFFD
+// (WHATWG Encoding, "UTF-8 decode").
+std::string to_valid_utf8(std::string_view bytes);
+
+// Whether a header value holds only tab and visible ASCII (32 to 126).
+bool is_visible_text(std::string_view value);
+
+// An optional "+" and decimal digits only, within 32 bits unsigned.
+std::optional<std::uint32_t> parse_u32(std::string_view text);
+
+// The first header of that name, compared ignoring ASCII case.
+const std::string* find_header(const HeaderList& headers, std::string_view name);
+
+// The number of Unicode code points in valid UTF-8.
+std::size_t code_point_count(std::string_view utf8);
+
+}  // namespace talvo::bridge

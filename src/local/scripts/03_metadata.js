@@ -1,0 +1,10 @@
+// Which window and web view this page belongs to.
+(function () {
+  'use strict';
+  Object.defineProperty(window.__TALVO_BRIDGE__, 'metadata', {
+    value: {
+      currentWindow: { label: "__TALVO_TEMPLATE_WINDOW_LABEL__" },
+      currentWebview: { label: "__TALVO_TEMPLATE_WEBVIEW_LABEL__" },
+    },
+  });
+})();
