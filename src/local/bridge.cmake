@@ -2,7 +2,7 @@
 # readers, the access decision, the answers and the page bridge scripts.
 
 # The access decision reads page addresses with the project's URL parser.
-if(NOT EXISTS ${CMAKE_SOURCE_DIR}/src/url/CMakeLists.txt)
+if(NOT EXISTS ${CMAKE_SOURCE_DIR}/src/url/CMakeLists.txt AND NOT TARGET talvo_url)
   message(STATUS "page bridge: waiting for the URL parser; not built")
   return()
 endif()
@@ -53,3 +53,5 @@ add_library(talvo_bridge STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/invoke_key.cpp
   ${talvo_bridge_embedded})
 target_link_libraries(talvo_bridge PUBLIC talvo_warnings talvo_json talvo_sys talvo_url)
+# Code that links the bridge only when it exists (the inspect tool) can tell.
+target_compile_definitions(talvo_bridge INTERFACE TALVO_HAVE_BRIDGE=1)

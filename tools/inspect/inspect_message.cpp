@@ -1,0 +1,55 @@
+// talvo-inspect message: the script the main window's web view would be
+// asked to evaluate for one message text read on standard input, or nothing
+// when the message is dropped.
+#if defined(TALVO_HAVE_BRIDGE)
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "local/bridge.hpp"
+#include "local/bridge_answers.hpp"
+#include "local/bridge_names.hpp"
+#include "subcommand.hpp"
+
+namespace talvo::inspect {
+namespace {
+
+constexpr std::string_view main_label = "talvo";
+
+int run(std::span<const std::string_view> args) {
+  if (args.empty() || args.size() > 2 || (args.size() == 2 && args[1] != "--run-key")) {
+    std::fputs("talvo-inspect message: expected SOURCE_URL [--run-key]\n", stderr);
+    return 2;
+  }
+  const auto capabilities = bridge::CapabilitySet::empty_set();
+  auto key = bridge::InvokeKey::generate();
+  if (!key) {
+    std::fprintf(stderr, "talvo-inspect message: %s\n", key.error().message().c_str());
+    return 1;
+  }
+  const bridge::PageBridge page_bridge(capabilities, std::move(*key), {});
+
+  std::string text;
+  char chunk[4096];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;) text.append(chunk, n);
+  if (args.size() == 2) {
+    // Put the run's key into the message; a text that is no JSON object is
+    // left for the bridge to refuse.
+    auto message = bridge::Json::parse(text, nullptr, false);
+    if (message.is_object()) {
+      message[std::string(bridge::names::invoke_key_member)] = page_bridge.run_key().text();
+      text = bridge::json_text(message);
+    }
+  }
+  if (const auto script = page_bridge.handle_message(text, args[0], main_label, main_label)) {
+    std::printf("%s\n", script->c_str());
+  }
+  return 0;
+}
+
+}  // namespace
+
+TALVO_INSPECT_SUBCOMMAND(message, "message", "SOURCE_URL [--run-key]  (message text on standard input)", run);
+
+}  // namespace talvo::inspect
+#endif
