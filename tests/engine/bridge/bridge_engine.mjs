@@ -1,0 +1,206 @@
+// The page bridge scripts in headless Chromium. The ipc scheme's requests
+// and the message channel are answered by the page bridge itself, through
+// the native adapter; the pages are served by route interception.
+//   node bridge_engine.mjs ADAPTER MODULES_ROOT CHROMIUM
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { createRequire } from 'node:module';
+import { createInterface } from 'node:readline';
+
+const [adapterPath, modulesRoot, chromiumPath] = process.argv.slice(2);
+const { chromium } = createRequire(modulesRoot + '/')('playwright-core');
+
+const hosted = 'https://app.talvo-lab.com';
+const local = 'http://talvo.localhost';
+const noticePolicy = "default-src 'none'; base-uri 'none'; frame-ancestors 'none'";
+const noticePage = '<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>TALVO Desktop</title>' +
+  '</head><body><main><h1>TALVO Desktop</h1><p>Connect to the internet and open TALVO again.</p></main>\n</body></html>';
+const testPage = '<!DOCTYPE html><html><head><title>bridge</title><script>' +
+  'window.seen = { rejections: [], windowMousedown: 0 };' +
+  'addEventListener("unhandledrejection", e => window.seen.rejections.push(String(e.reason)));' +
+  'addEventListener("mousedown", () => window.seen.windowMousedown++);' +
+  '</script></head><body>' +
+  '<p id="drag" data-talvo-drag-region style="font-size:24px">drag region words to select</p>' +
+  '<p id="plain" style="font-size:24px">plain words to select</p></body></html>';
+
+// The adapter answers one JSON line per JSON line, in order.
+const adapter = spawn(adapterPath, [], { stdio: ['pipe', 'pipe', 'pipe'] });
+let adapterErrors = '';
+adapter.stderr.on('data', chunk => { adapterErrors += chunk; });
+const pending = [];
+createInterface({ input: adapter.stdout }).on('line', line => pending.shift()(JSON.parse(line)));
+function ask(request) {
+  return new Promise(resolve => {
+    pending.push(resolve);
+    adapter.stdin.write(JSON.stringify(request) + '\n');
+  });
+}
+
+const traffic = { ipc: 0, message: 0 };
+const warnings = [];
+
+async function main() {
+  const { scripts } = await ask({ kind: 'scripts' });
+  const browser = await chromium.launch({
+    executablePath: chromiumPath,
+    args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+    timeout: 60000,
+  });
+  try {
+    const context = await browser.newContext();
+    await context.route(`${hosted}/**`, route =>
+      route.fulfill({ status: 200, contentType: 'text/html', body: testPage }));
+    await context.route(`${local}/**`, route => {
+      const notice = new URL(route.request().url()).pathname === '/';
+      route.fulfill({
+        status: 200,
+        headers: notice ? { 'Content-Type': 'text/html', 'Content-Security-Policy': noticePolicy }
+          : { 'Content-Type': 'text/html' },
+        body: notice ? noticePage : testPage,
+      });
+    });
+    await context.route('http://ipc.localhost/**', async route => {
+      const request = route.request();
+      traffic.ipc++;
+      const headers = (await request.headersArray()).map(h => [h.name, h.value]);
+      const body = [...(request.postDataBuffer() || [])];
+      const answer = await ask({ kind: 'ipc', method: request.method(), url: request.url(), headers, body });
+      if (answer.dropped) return; // no answer of any kind
+      await route.fulfill({
+        status: answer.status,
+        headers: Object.fromEntries(answer.headers),
+        body: Buffer.from(answer.body),
+      });
+    });
+    // The web view's message channel, and the window.ipc object the web
+    // view layer places before the bridge scripts.
+    await context.exposeBinding('__engineTestPostMessage', async ({ frame }, text) => {
+      traffic.message++;
+      const answer = await ask({ kind: 'message', text, source: frame.url() });
+      if (answer.script) await frame.evaluate(answer.script);
+    });
+    await context.addInitScript(
+      "Object.defineProperty(window, 'ipc', { value: Object.freeze({ postMessage: s => window.__engineTestPostMessage(s) }) });");
+    for (const script of scripts) await context.addInitScript(script);
+
+    const page = await context.newPage();
+    page.setDefaultTimeout(30000);
+    page.on('console', message => {
+      if (message.type() === 'warning' && message.text().startsWith('TALVO bridge:')) warnings.push(message.text());
+    });
+
+    await checkSurface(page);
+    for (const origin of [hosted, local]) await checkRefusals(page, origin);
+    await checkNoticePage(page);
+    await checkDragRegion(page);
+  } finally {
+    await browser.close();
+    adapter.stdin.end();
+  }
+}
+
+// Invokes in the page; a promise that has not settled after a generous wait
+// counts as pending.
+function invoke(page, cmd, options) {
+  return page.evaluate(([cmd, options]) => Promise.race([
+    window.__TALVO_BRIDGE__.invoke(cmd, {}, options).then(v => ({ resolved: v }), e => ({ rejected: e })),
+    new Promise(resolve => setTimeout(() => resolve({ pending: true }), 15000)),
+  ]), [cmd, options]);
+}
+
+async function checkSurface(page) {
+  await page.goto(`${hosted}/`);
+  const surface = await page.evaluate(() => {
+    const b = window.__TALVO_BRIDGE__;
+    return {
+      shell: window.__TALVO_SHELL__,
+      window: b.metadata.currentWindow.label,
+      webview: b.metadata.currentWebview.label,
+      pattern: b.__TALVO_PATTERN__.pattern,
+      frozen: Object.isFrozen(b.__TALVO_PATTERN__) && Object.isFrozen(b.ipc),
+      sep: b.plugins.path.sep,
+      delimiter: b.plugins.path.delimiter,
+      asset: b.convertFileSrc('C:\\a b.png'),
+      readOnly: (() => { try { window.__TALVO_SHELL__ = false; } catch (e) { /* strict pages throw */ } return window.__TALVO_SHELL__; })(),
+      internals: typeof window.__TALVO_EVENT_INTERNALS__.unregisterListener,
+    };
+  });
+  assert.deepEqual(surface, {
+    shell: true, window: 'talvo', webview: 'talvo', pattern: 'brownfield', frozen: true, sep: '\\',
+    delimiter: ';', asset: 'http://asset.localhost/C%3A%5Ca%20b.png', readOnly: true, internals: 'function',
+  });
+}
+
+async function checkRefusals(page, origin) {
+  await page.goto(`${origin}/page.html`);
+  const channel = 'plugin:__TALVO_CHANNEL__|fetch';
+  const rows = [
+    ['plugin:app|version', undefined, 'Command plugin:app|version not allowed by ACL'],
+    ['plugin:window|close', undefined, 'Command plugin:window|close not allowed by ACL'],
+    ['plugin:event|listen', undefined, 'Command plugin:event|listen not allowed by ACL'],
+    ['greet', undefined, origin === local ? 'Command greet not found' : 'Command greet not allowed by ACL'],
+    [channel, undefined, 'missing channel id header'],
+    [channel, { headers: { 'Talvo-Channel-Id': '7' } }, 'data not found'],
+  ];
+  const before = { ...traffic };
+  for (const [cmd, options, refusal] of rows) {
+    assert.deepEqual(await invoke(page, cmd, options), { rejected: refusal }, `${cmd} from ${origin}`);
+  }
+  // All of them went over the custom scheme.
+  assert.equal(traffic.ipc - before.ipc, rows.length, `ipc requests from ${origin}`);
+  assert.equal(traffic.message, before.message, `messages from ${origin}`);
+  assert.deepEqual(warnings, []);
+}
+
+async function checkNoticePage(page) {
+  await page.goto(`${local}/`);
+  const before = { ...traffic };
+  // The page's policy forbids the ipc request: the first invocation warns
+  // and falls back to the message channel, later ones go there at once.
+  assert.deepEqual(await invoke(page, 'plugin:app|version'),
+    { rejected: 'Command plugin:app|version not allowed by ACL' });
+  assert.deepEqual(await invoke(page, 'greet'), { rejected: 'Command greet not found' });
+  assert.equal(traffic.ipc, before.ipc, 'no ipc request reaches the network');
+  assert.equal(traffic.message - before.message, 2);
+  assert.equal(warnings.length, 1, warnings.join('\n'));
+}
+
+async function checkDragRegion(page) {
+  await page.goto(`${hosted}/`);
+  const selectAcross = async id => {
+    await page.evaluate(() => window.getSelection().removeAllRanges());
+    const box = await page.locator(`#${id}`).boundingBox();
+    await page.mouse.move(box.x + 2, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width - 2, box.y + box.height / 2, { steps: 5 });
+    await page.mouse.up();
+    return page.evaluate(() => window.getSelection().toString());
+  };
+  // The control: dragging across plain text selects it.
+  assert.notEqual(await selectAcross('plain'), '');
+  const seenBefore = await page.evaluate(() => window.seen.windowMousedown);
+  assert.equal(await selectAcross('drag'), '');
+  const rejections = () => page.evaluate(() => window.seen.rejections);
+  await page.waitForFunction(() => window.seen.rejections.length >= 1);
+  assert.deepEqual(await rejections(), ['Command plugin:window|start_dragging not allowed by ACL']);
+  // The press stopped at the document: the window's listener never saw it.
+  assert.equal(await page.evaluate(() => window.seen.windowMousedown), seenBefore);
+
+  const box = await page.locator('#drag').boundingBox();
+  await page.mouse.dblclick(box.x + 5, box.y + box.height / 2);
+  await page.waitForFunction(() => window.seen.rejections.length >= 3);
+  assert.deepEqual((await rejections()).slice(1), [
+    'Command plugin:window|start_dragging not allowed by ACL',
+    'Command plugin:window|internal_toggle_maximize not allowed by ACL',
+  ]);
+}
+
+main().then(() => {
+  console.log(`engine bridge: passed (${traffic.ipc} ipc requests, ${traffic.message} messages)`);
+  process.exit(0);
+}, error => {
+  console.error(error);
+  if (adapterErrors) console.error(`adapter: ${adapterErrors}`);
+  process.exit(1);
+});
