@@ -74,9 +74,11 @@ std::expected<Invocation, std::string> read_message(std::string_view text, std::
   auto error = identifier(message, "error");
   if (!error) return Failure(std::move(error.error()));
   invocation.error = *error;
-  auto payload = member(message, "payload");
-  if (!payload) return Failure(std::move(payload.error()));
-  invocation.payload = **payload;
+  // Moved, not copied: copying a JSON value recurses once per nesting level,
+  // and a page chooses how deep its payload is.
+  const auto payload = message.find("payload");
+  if (payload == message.end()) return Failure("missing member payload");
+  invocation.payload = std::move(*payload);
   auto headers = option_headers(message);
   if (!headers) return Failure(std::move(headers.error()));
   invocation.headers = std::move(*headers);

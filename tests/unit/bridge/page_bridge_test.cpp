@@ -143,6 +143,22 @@ TEST_F(PageBridgeTest, AWrongKeyIsDroppedWithOneLineThatNeverShowsTheKey) {
   EXPECT_EQ(err.find("guessed"), std::string::npos) << err;
 }
 
+TEST_F(PageBridgeTest, DeeplyNestedPayloadsAreAnsweredLikeAnyOther) {
+  constexpr std::size_t depth = 200000;
+  const std::string nested = std::string(depth, '[') + std::string(depth, ']');
+  auto request = ipc("greet", hosted);
+  request.body.assign(nested.begin(), nested.end());
+  const auto response = bridge.handle_ipc(request, "talvo", "talvo");
+  ASSERT_TRUE(response);
+  EXPECT_EQ(body_text(*response), R"("Command greet not allowed by ACL")");
+
+  std::string text = message("greet", bridge.run_key().text());
+  text.replace(text.find(R"("payload":{})"), 12, R"("payload":)" + nested);
+  const auto script = bridge.handle_message(text, std::string(hosted), "talvo", "talvo");
+  ASSERT_TRUE(script);
+  EXPECT_NE(script->find("Command greet not allowed by ACL"), std::string::npos);
+}
+
 TEST_F(PageBridgeTest, AnUnreadableMessageIsReportedInThePageConsole) {
   const auto script = bridge.handle_message(R"({"cmd":"greet"})", std::string(hosted), "talvo", "talvo");
   ASSERT_TRUE(script);
