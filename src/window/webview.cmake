@@ -5,3 +5,8 @@ add_library(talvo_webview_config STATIC
   ${CMAKE_CURRENT_LIST_DIR}/webview_creation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scheme_response.cpp)
 target_link_libraries(talvo_webview_config PUBLIC talvo_warnings)
+
+# The WebView2 web view of the Windows build.
+if(WIN32 AND NOT TARGET talvo_webview2)
+  add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/win32/webview2 ${CMAKE_CURRENT_BINARY_DIR}/win32/webview2)
+endif()

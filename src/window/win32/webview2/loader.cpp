@@ -1,0 +1,66 @@
+#include "window/win32/webview2/loader.hpp"
+
+#include <objbase.h>
+
+#include <cstring>
+#include <mutex>
+
+#include "window/win32/webview_host.hpp"
+
+namespace talvo::win32::wv2 {
+namespace {
+
+// Casts a DLL export to its declared type; GetProcAddress knows no types.
+template <class Fn>
+Fn export_as(HMODULE module, const char* name) {
+  FARPROC proc = GetProcAddress(module, name);
+  Fn fn = nullptr;
+  static_assert(sizeof(fn) == sizeof(proc));
+  if (proc) std::memcpy(&fn, &proc, sizeof(fn));
+  return fn;
+}
+
+LoaderFunctions load() {
+  // Only the application folder: neither the current directory nor PATH may
+  // supply a DLL of this name.
+  HMODULE module = LoadLibraryExW(webview2::loader_dll_name, nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR);
+  if (!module) return {};
+  LoaderFunctions functions{
+      export_as<webview2::CreateEnvironmentWithOptionsFn>(module, webview2::create_environment_with_options_export),
+      export_as<webview2::GetAvailableBrowserVersionStringFn>(module,
+                                                              webview2::get_available_browser_version_string_export),
+  };
+  if (!functions.create_environment || !functions.browser_version) {
+    FreeLibrary(module);
+    return {};
+  }
+  return functions;
+}
+
+std::once_flag probe_once;
+bool probe_answer = false;
+
+}  // namespace
+
+const LoaderFunctions* loader() {
+  static const LoaderFunctions functions = load();
+  return functions.create_environment ? &functions : nullptr;
+}
+
+bool probe_runtime() {
+  std::call_once(probe_once, [] {
+    const LoaderFunctions* functions = loader();
+    if (!functions) return;
+    LPWSTR version = nullptr;
+    const HRESULT hr = functions->browser_version(nullptr, &version);
+    CoTaskMemFree(version);
+    probe_answer = SUCCEEDED(hr);
+  });
+  return probe_answer;
+}
+
+bool runtime_available() { return probe_runtime(); }
+
+}  // namespace talvo::win32::wv2
+
+void talvo::win32::probe_webview_runtime() { wv2::probe_runtime(); }

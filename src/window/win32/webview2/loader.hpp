@@ -1,0 +1,25 @@
+// The WebView2 loader: WebView2Loader.dll, loaded at run time from the
+// executable's own folder only, and the runtime probe taken once.
+#pragma once
+
+#include "window/win32/webview2/abi.hpp"
+
+namespace talvo::win32::wv2 {
+
+struct LoaderFunctions {
+  webview2::CreateEnvironmentWithOptionsFn create_environment = nullptr;
+  webview2::GetAvailableBrowserVersionStringFn browser_version = nullptr;
+};
+
+// The loader's functions, loading the DLL on first use; null when the DLL or
+// one of its two functions is missing. The DLL stays loaded for the life of
+// the process.
+const LoaderFunctions* loader();
+
+// The probe: the loader is present and reports an installed runtime. The
+// first call decides; later calls return the stored answer.
+bool probe_runtime();
+// The stored answer of the probe (probing now if nobody did).
+bool runtime_available();
+
+}  // namespace talvo::win32::wv2

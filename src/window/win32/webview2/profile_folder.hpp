@@ -1,0 +1,19 @@
+// The web view's profile: the user data folder under the user's local
+// application-data folder, named after the application identifier.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/error.hpp"
+
+namespace talvo::win32::wv2 {
+
+// The folder, created with every missing parent when it does not exist.
+// Nothing when the local application-data folder cannot be resolved (the
+// runtime's default location applies then); the file-system error when
+// the folder cannot be created.
+Result<std::optional<std::wstring>> prepare_profile_folder(std::string_view identifier);
+
+}  // namespace talvo::win32::wv2

@@ -1,0 +1,137 @@
+// The web view's event handling. Each handler only reads the event, asks
+// the portable rule or the window, and writes the answer back.
+#include "window/win32/webview2/webview2_host.hpp"
+
+#include "url/url.hpp"
+#include "window/win32/webview2/text.hpp"
+
+namespace talvo::win32::wv2 {
+namespace {
+
+using webview2::CoTaskString;
+
+// The navigation check: an address that does not parse is refused; the
+// rule decides the others. The modules of this shell add no hooks.
+bool navigation_allowed(const std::string& address, const NavigationRule& rule) {
+  auto parsed = url::parse(address);
+  if (!parsed) return false;
+  return !rule || rule(*parsed);
+}
+
+WindowFeatures read_features(ICoreWebView2NewWindowRequestedEventArgs* args) {
+  WindowFeatures features;
+  ComPtr<ICoreWebView2WindowFeatures> requested;
+  if (FAILED(args->get_WindowFeatures(requested.put())) || !requested) return features;
+  BOOL has_position = FALSE;
+  BOOL has_size = FALSE;
+  UINT32 a = 0;
+  UINT32 b = 0;
+  if (SUCCEEDED(requested->get_HasPosition(&has_position)) && has_position &&
+      SUCCEEDED(requested->get_Left(&a)) && SUCCEEDED(requested->get_Top(&b))) {
+    features.left = static_cast<std::int32_t>(a);
+    features.top = static_cast<std::int32_t>(b);
+  }
+  if (SUCCEEDED(requested->get_HasSize(&has_size)) && has_size && SUCCEEDED(requested->get_Width(&a)) &&
+      SUCCEEDED(requested->get_Height(&b))) {
+    features.width = a;
+    features.height = b;
+  }
+  return features;
+}
+
+// The new-window rule's answer written on the event. This shell cannot
+// supply a web view of its own, so "create" is handled like a refusal.
+void apply_new_window_answer(ICoreWebView2NewWindowRequestedEventArgs* args, ICoreWebView2Deferral* deferral,
+                             const NewWindowRule& rule, const std::string& address,
+                             const WindowFeatures& features) {
+  NewWindowAnswer answer = NewWindowAnswer::refuse;
+  if (auto parsed = url::parse(address)) answer = rule ? rule(*parsed, features) : NewWindowAnswer::allow;
+  args->put_Handled(answer == NewWindowAnswer::allow ? FALSE : TRUE);
+  deferral->Complete();
+}
+
+}  // namespace
+
+HRESULT WebView2Host::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args) {
+  if (!args) return E_INVALIDARG;
+  CoTaskString uri;
+  if (FAILED(args->get_Uri(uri.put()))) return S_OK;
+  if (!navigation_allowed(narrow(uri.view()), options_.navigation_rule)) args->put_Cancel(TRUE);
+  return S_OK;
+}
+
+HRESULT WebView2Host::on_page_load(ICoreWebView2* sender) {
+  // The document's address goes to the page-load listeners; this shell's
+  // modules have none, so reading it is all there is to do.
+  if (sender) {
+    CoTaskString source;
+    (void)sender->get_Source(source.put());
+  }
+  return S_OK;
+}
+
+HRESULT WebView2Host::on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args) {
+  if (!args) return E_INVALIDARG;
+  CoTaskString uri;
+  if (FAILED(args->get_Uri(uri.put()))) return S_OK;
+  std::string address = narrow(uri.view());
+  WindowFeatures features = read_features(args);
+  ComPtr<ICoreWebView2Deferral> deferral;
+  if (FAILED(args->GetDeferral(deferral.put())) || !deferral) {
+    apply_new_window_answer(args, nullptr, options_.new_window_rule, address, features);
+    return S_OK;
+  }
+  auto held = ComPtr<ICoreWebView2NewWindowRequestedEventArgs>::retain(args);
+  auto decide = [held, deferral, rule = options_.new_window_rule, address, features] {
+    apply_new_window_answer(held.get(), deferral.get(), rule, address, features);
+  };
+  // The decision is taken later on the main thread, with the event held
+  // open by its deferral; if the host cannot carry it, take it now.
+  if (!post_work(host_, decide)) decide();
+  return S_OK;
+}
+
+HRESULT WebView2Host::on_download_starting(ICoreWebView2DownloadStartingEventArgs* args) {
+  if (!args) return E_INVALIDARG;
+  ComPtr<ICoreWebView2DownloadOperation> download;
+  if (SUCCEEDED(args->get_DownloadOperation(download.put())) && download) {
+    CoTaskString address;
+    (void)download->get_Uri(address.put());
+  }
+  // Every download is accepted to the runtime's proposed file, without the
+  // runtime's own download interface.
+  CoTaskString proposed;
+  if (SUCCEEDED(args->get_ResultFilePath(proposed.put()))) args->put_ResultFilePath(proposed.get());
+  args->put_Handled(TRUE);
+  return S_OK;
+}
+
+HRESULT WebView2Host::on_window_close_requested() {
+  // Only the web view's content goes; the main window stays open.
+  if (host_ && IsWindow(host_)) DestroyWindow(host_);
+  return S_OK;
+}
+
+HRESULT WebView2Host::on_fullscreen_changed(ICoreWebView2* sender) {
+  BOOL fullscreen = FALSE;
+  if (!sender || FAILED(sender->get_ContainsFullScreenElement(&fullscreen))) return S_OK;
+  events_.fullscreen_requested(fullscreen != FALSE);
+  return S_OK;
+}
+
+HRESULT WebView2Host::on_web_message(ICoreWebView2WebMessageReceivedEventArgs* args) {
+  if (!args || !options_.web_message_handler) return S_OK;
+  CoTaskString source;
+  CoTaskString text;
+  if (FAILED(args->get_Source(source.put()))) return S_OK;
+  // Only text messages travel on the channel; window.ipc posts text.
+  if (FAILED(args->TryGetWebMessageAsString(text.put()))) return S_OK;
+  const std::optional<std::string> script = options_.web_message_handler(narrow(text.view()), narrow(source.view()));
+  if (script && webview_) {
+    auto ignore = make_handler<ICoreWebView2ExecuteScriptCompletedHandler>([](HRESULT, LPCWSTR) { return S_OK; });
+    webview_->ExecuteScript(widen(*script).c_str(), ignore.get());
+  }
+  return S_OK;
+}
+
+}  // namespace talvo::win32::wv2

@@ -1,0 +1,72 @@
+// A window's WebView2 web view: the host child window, the environment, the
+// controller and the core web view, the event registrations and the drop
+// targets. Created once by create_webview_host(), released with its window.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "window/win32/webview2/abi.hpp"
+#include "window/win32/webview2/com_ptr.hpp"
+#include "window/win32/webview2/drop_target.hpp"
+#include "window/win32/webview2/handlers.hpp"
+#include "window/win32/webview2/host_windows.hpp"
+#include "window/win32/webview_host.hpp"
+
+namespace talvo::win32::wv2 {
+
+class WebView2Host final : public WebViewHost {
+ public:
+  WebView2Host(HWND parent, const WebViewOptions& options, WebViewEvents& events);
+  WebView2Host(const WebView2Host&) = delete;
+  WebView2Host& operator=(const WebView2Host&) = delete;
+  ~WebView2Host() override;
+
+  // The creation sequence; the first failure ends it.
+  Result<void> create(std::string_view identifier, Theme theme);
+
+  [[nodiscard]] HWND host_window() const noexcept override { return host_; }
+  void set_theme(Theme theme) override;
+
+ private:
+  // Creation steps (webview2_host.cpp).
+  Result<void> create_environment(const std::optional<std::wstring>& user_data_folder);
+  Result<void> create_controller();
+  Result<void> write_color_scheme(Theme theme);
+  Result<void> write_settings();
+  Result<void> register_events();
+  Result<void> add_script(std::string_view script);
+  Result<void> register_custom_schemes();
+  Result<void> navigate();
+  void show_and_focus();
+  void set_up_drop_targets();
+  Result<void> register_focus_and_fullscreen();
+
+  // Event handling (webview2_events.cpp).
+  HRESULT on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args);
+  HRESULT on_page_load(ICoreWebView2* sender);
+  HRESULT on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args);
+  HRESULT on_download_starting(ICoreWebView2DownloadStartingEventArgs* args);
+  HRESULT on_window_close_requested();
+  HRESULT on_fullscreen_changed(ICoreWebView2* sender);
+  HRESULT on_web_message(ICoreWebView2WebMessageReceivedEventArgs* args);
+
+  HWND parent_;
+  HWND host_ = nullptr;
+  WebViewOptions options_;
+  WebViewEvents& events_;
+  DWORD main_thread_;
+  ComPtr<ICoreWebView2Environment> environment_;
+  ComPtr<ICoreWebView2Controller> controller_;
+  ComPtr<ICoreWebView2> webview_;
+  std::vector<Registration> registrations_;
+  std::unique_ptr<MainWindowSubclass> main_subclass_;
+  std::vector<std::pair<HWND, DropTarget*>> drop_targets_;  // each holds one reference
+};
+
+}  // namespace talvo::win32::wv2
