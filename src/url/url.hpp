@@ -18,6 +18,11 @@ struct Ipv4 { std::uint32_t address; };
 struct Ipv6 { std::array<std::uint16_t, 8> pieces; };
 struct OpaqueHost { std::string text; };              // non-special schemes
 struct EmptyHost {};
+inline bool operator==(const Domain& a, const Domain& b) { return a.name == b.name; }
+inline bool operator==(const Ipv4& a, const Ipv4& b) { return a.address == b.address; }
+inline bool operator==(const Ipv6& a, const Ipv6& b) { return a.pieces == b.pieces; }
+inline bool operator==(const OpaqueHost& a, const OpaqueHost& b) { return a.text == b.text; }
+inline bool operator==(const EmptyHost&, const EmptyHost&) { return true; }
 using Host = std::variant<Domain, Ipv4, Ipv6, OpaqueHost, EmptyHost>;
 
 // The serialisation of a host (IPv6 in brackets, compressed).
@@ -31,7 +36,8 @@ struct ParseError {
 
 class Url;
 
-// The basic URL parser on `input` with an optional base URL.
+// The basic URL parser on `input` (UTF-8; ill-formed sequences count as
+// U+FFFD) with an optional base URL.
 std::expected<Url, ParseError> parse(std::string_view input, const Url* base = nullptr);
 
 class Url {
@@ -45,6 +51,8 @@ class Url {
   [[nodiscard]] const std::optional<std::string>& query() const noexcept { return query_; }
   [[nodiscard]] const std::optional<std::string>& fragment() const noexcept { return fragment_; }
   [[nodiscard]] bool has_opaque_path() const noexcept { return opaque_path_.has_value(); }
+  // The path's segments (empty when the path is opaque).
+  [[nodiscard]] const std::vector<std::string>& path_segments() const noexcept { return path_; }
 
   [[nodiscard]] bool is_special() const noexcept;
   // The special scheme's default port, if it has one.
@@ -58,6 +66,12 @@ class Url {
   [[nodiscard]] std::string pathname() const;   // the URL path serializer
   [[nodiscard]] std::string host_text() const;  // "host" getter: host[:port]
   [[nodiscard]] std::string hostname() const;   // "hostname" getter
+  [[nodiscard]] std::string protocol() const;   // "protocol" getter: scheme and ":"
+  [[nodiscard]] std::string port_text() const;  // "port" getter: decimal, or empty
+  [[nodiscard]] std::string search() const;     // "search" getter: "?" and query, or empty
+  [[nodiscard]] std::string hash() const;       // "hash" getter: "#" and fragment, or empty
+
+  friend bool operator==(const Url& a, const Url& b) { return a.href() == b.href(); }
 
   friend std::expected<Url, ParseError> parse(std::string_view, const Url*);
   friend class Parser;

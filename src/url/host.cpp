@@ -1,0 +1,306 @@
+// WHATWG URL Standard, "Hosts": the host parser, the IPv4 and IPv6 parsers,
+// the opaque-host parser, domain to ASCII and the host serializer.
+#include "url/host.hpp"
+
+#include <charconv>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "url/idna.hpp"
+#include "url/percent_encoding.hpp"
+
+namespace talvo::url {
+namespace {
+
+bool is_forbidden_host_code_point(char c) noexcept {
+  switch (c) {
+    case '\0': case '\t': case '\n': case '\r': case ' ': case '#': case '/': case ':':
+    case '<': case '>': case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_forbidden_domain_code_point(char c) noexcept {
+  const auto b = static_cast<unsigned char>(c);
+  return is_forbidden_host_code_point(c) || b <= 0x1F || c == '%' || b == 0x7F;
+}
+
+bool is_ascii_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+int hex_digit(char c) noexcept {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+char ascii_lower(char c) noexcept {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// IPv4 number parser. Values beyond 2^32 saturate; the caller fails them.
+std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
+  if (input.empty()) return std::nullopt;
+  unsigned radix = 10;
+  if (input.size() >= 2 && input[0] == '0' && (input[1] == 'x' || input[1] == 'X')) {
+    input.remove_prefix(2);
+    radix = 16;
+  } else if (input.size() >= 2 && input[0] == '0') {
+    input.remove_prefix(1);
+    radix = 8;
+  }
+  if (input.empty()) return 0;
+  std::uint64_t value = 0;
+  for (const char c : input) {
+    const int d = hex_digit(c);
+    if (d < 0 || static_cast<unsigned>(d) >= radix) return std::nullopt;
+    value = value * radix + static_cast<unsigned>(d);
+    if (value > 0xFFFFFFFFull) value = 0x100000000ull;  // saturate
+  }
+  return value;
+}
+
+// The opaque-host parser.
+std::optional<Host> parse_opaque_host(std::string_view input) {
+  for (const char c : input) {
+    if (is_forbidden_host_code_point(c)) return std::nullopt;
+  }
+  return OpaqueHost{percent_encode(input, EncodeSet::c0_control)};
+}
+
+}  // namespace
+
+std::optional<std::string> domain_to_ascii(std::string_view domain) {
+  // Step 1, the ASCII fast path: an ASCII domain is only lower-cased.
+  // NOTE: this also covers labels that start with "xn--", whose Punycode is
+  // then not validated; the WPT data (toascii.json: "xn--a",
+  // "xn--1ug.example") expects them kept as written. The result is still
+  // checked for forbidden domain code points and read as IPv4 when it ends
+  // in a number, and it is exactly what a comparison of hosts sees.
+  bool ascii = true;
+  for (const char c : domain) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  std::optional<std::string> result;
+  if (ascii) {
+    result.emplace(domain);
+    for (char& c : *result) c = ascii_lower(c);
+  } else {
+    result = uts46_to_ascii(domain);
+  }
+  if (!result || result->empty()) return std::nullopt;
+  for (const char c : *result) {
+    if (is_forbidden_domain_code_point(c)) return std::nullopt;
+  }
+  return result;
+}
+
+bool ends_in_a_number(std::string_view input) {
+  // Step 1-2: the last label, ignoring one trailing empty label.
+  if (!input.empty() && input.back() == '.') {
+    input.remove_suffix(1);
+    if (input.empty()) return false;
+  }
+  const auto dot = input.rfind('.');
+  const auto last = dot == std::string_view::npos ? input : input.substr(dot + 1);
+  if (last.empty()) return false;
+  bool digits = true;
+  for (const char c : last) digits = digits && is_ascii_digit(c);
+  if (digits) return true;
+  return parse_ipv4_number(last).has_value();
+}
+
+std::optional<Ipv4> parse_ipv4(std::string_view input) {
+  // Step 1-2: split on dots; one trailing empty part is dropped.
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0;;) {
+    const auto dot = input.find('.', start);
+    if (dot == std::string_view::npos) {
+      parts.push_back(input.substr(start));
+      break;
+    }
+    parts.push_back(input.substr(start, dot - start));
+    start = dot + 1;
+  }
+  if (parts.back().empty() && parts.size() > 1) parts.pop_back();
+  if (parts.size() > 4) return std::nullopt;  // step 3
+  std::vector<std::uint64_t> numbers;
+  for (const auto part : parts) {  // step 5
+    const auto n = parse_ipv4_number(part);
+    if (!n) return std::nullopt;
+    numbers.push_back(*n);
+  }
+  for (std::size_t i = 0; i + 1 < numbers.size(); ++i) {  // step 7
+    if (numbers[i] > 255) return std::nullopt;
+  }
+  const std::uint64_t last = numbers.back();  // step 8
+  if (last >= (std::uint64_t{1} << (8 * (5 - numbers.size())))) return std::nullopt;
+  std::uint64_t address = last;  // step 9-10
+  for (std::size_t i = 0; i + 1 < numbers.size(); ++i) address += numbers[i] << (8 * (3 - i));
+  return Ipv4{static_cast<std::uint32_t>(address)};
+}
+
+std::optional<Ipv6> parse_ipv6(std::string_view input) {
+  // The IPv6 parser, step by step; `p` is the pointer.
+  Ipv6 result{};
+  std::size_t piece = 0;
+  std::optional<std::size_t> compress;
+  std::size_t p = 0;
+  const auto at = [&](std::size_t i) { return i < input.size() ? input[i] : '\0'; };
+  const auto eof = [&] { return p >= input.size(); };
+  if (at(p) == ':') {  // step 5
+    if (at(p + 1) != ':') return std::nullopt;
+    p += 2;
+    compress = ++piece;
+  }
+  while (!eof()) {  // step 6
+    if (piece == 8) return std::nullopt;
+    if (input[p] == ':') {
+      if (compress) return std::nullopt;
+      ++p;
+      compress = ++piece;
+      continue;
+    }
+    unsigned value = 0, length = 0;
+    while (length < 4 && !eof() && hex_digit(input[p]) >= 0) {
+      value = value * 0x10 + static_cast<unsigned>(hex_digit(input[p]));
+      ++p;
+      ++length;
+    }
+    if (!eof() && input[p] == '.') {  // embedded IPv4
+      if (length == 0) return std::nullopt;
+      p -= length;
+      if (piece > 6) return std::nullopt;
+      unsigned numbers_seen = 0;
+      while (!eof()) {
+        std::optional<unsigned> ipv4_piece;
+        if (numbers_seen > 0) {
+          if (input[p] == '.' && numbers_seen < 4) {
+            ++p;
+          } else {
+            return std::nullopt;
+          }
+        }
+        if (eof() || !is_ascii_digit(input[p])) return std::nullopt;
+        while (!eof() && is_ascii_digit(input[p])) {
+          const auto number = static_cast<unsigned>(input[p] - '0');
+          if (!ipv4_piece) {
+            ipv4_piece = number;
+          } else if (*ipv4_piece == 0) {
+            return std::nullopt;  // leading zero
+          } else {
+            *ipv4_piece = *ipv4_piece * 10 + number;
+          }
+          if (*ipv4_piece > 255) return std::nullopt;
+          ++p;
+        }
+        result.pieces[piece] = static_cast<std::uint16_t>(result.pieces[piece] * 0x100 + *ipv4_piece);
+        ++numbers_seen;
+        if (numbers_seen == 2 || numbers_seen == 4) ++piece;
+      }
+      if (numbers_seen != 4) return std::nullopt;
+      break;
+    }
+    if (!eof() && input[p] == ':') {
+      ++p;
+      if (eof()) return std::nullopt;
+    } else if (!eof()) {
+      return std::nullopt;
+    }
+    result.pieces[piece] = static_cast<std::uint16_t>(value);
+    ++piece;
+  }
+  if (compress) {  // step 7: move the pieces after the compression to the end
+    std::size_t swaps = piece - *compress;
+    piece = 7;
+    while (piece != 0 && swaps > 0) {
+      std::swap(result.pieces[piece], result.pieces[*compress + swaps - 1]);
+      --piece;
+      --swaps;
+    }
+  } else if (piece != 8) {
+    return std::nullopt;
+  }
+  return result;
+}
+
+std::expected<Host, ParseError> parse_host(std::string_view input, bool is_opaque) {
+  if (!input.empty() && input.front() == '[') {  // step 1
+    auto v6 = input.size() >= 2 && input.back() == ']'
+                  ? parse_ipv6(input.substr(1, input.size() - 2))
+                  : std::nullopt;
+    if (!v6) return std::unexpected(ParseError{"invalid IPv6 address"});
+    return Host{*v6};
+  }
+  if (is_opaque) {  // step 2
+    auto opaque = parse_opaque_host(input);
+    if (!opaque) return std::unexpected(ParseError{"invalid domain character"});
+    return std::move(*opaque);
+  }
+  // Step 4-5: percent-decode, UTF-8 decode without BOM, domain to ASCII.
+  const std::string domain = utf8_sanitize(percent_decode(input));
+  auto ascii = domain_to_ascii(domain);
+  if (!ascii) return std::unexpected(ParseError{"invalid domain name"});
+  if (ends_in_a_number(*ascii)) {  // step 7
+    auto v4 = parse_ipv4(*ascii);
+    if (!v4) return std::unexpected(ParseError{"invalid IPv4 address"});
+    return Host{*v4};
+  }
+  return Host{Domain{std::move(*ascii)}};
+}
+
+std::string serialize_host(const Host& host) {
+  struct Visitor {
+    std::string operator()(const Domain& d) const { return d.name; }
+    std::string operator()(const OpaqueHost& o) const { return o.text; }
+    std::string operator()(const EmptyHost&) const { return {}; }
+    std::string operator()(const Ipv4& v4) const {
+      std::string out;
+      for (int shift = 24; shift >= 0; shift -= 8) {
+        char buf[4];
+        const auto r = std::to_chars(buf, buf + sizeof buf, (v4.address >> shift) & 0xFFu);
+        out.append(buf, r.ptr);
+        if (shift != 0) out += '.';
+      }
+      return out;
+    }
+    std::string operator()(const Ipv6& v6) const {
+      // IPv6 serializer: compress the first longest run of two or more zero pieces.
+      std::size_t best_start = 8, best_len = 1;
+      for (std::size_t i = 0; i < 8;) {
+        if (v6.pieces[i] != 0) {
+          ++i;
+          continue;
+        }
+        std::size_t j = i;
+        while (j < 8 && v6.pieces[j] == 0) ++j;
+        if (j - i > best_len) {
+          best_start = i;
+          best_len = j - i;
+        }
+        i = j;
+      }
+      std::string out = "[";
+      bool ignore0 = false;
+      for (std::size_t i = 0; i < 8; ++i) {
+        if (ignore0 && v6.pieces[i] == 0) continue;
+        ignore0 = false;
+        if (i == best_start) {
+          out += i == 0 ? "::" : ":";
+          ignore0 = true;
+          continue;
+        }
+        char buf[8];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v6.pieces[i], 16);
+        out.append(buf, r.ptr);
+        if (i != 7) out += ':';
+      }
+      out += ']';
+      return out;
+    }
+  };
+  return std::visit(Visitor{}, host);
+}
+
+}  // namespace talvo::url

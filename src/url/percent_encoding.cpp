@@ -1,0 +1,147 @@
+#include "url/percent_encoding.hpp"
+
+#include <cstdint>
+
+namespace talvo::url {
+namespace {
+
+constexpr char hex_upper[] = "0123456789ABCDEF";
+
+int hex_value(char c) noexcept {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Length of the well-formed UTF-8 sequence at the start of `s`, or 0 when it
+// starts with an ill-formed one; `bad` is then the length of its maximal
+// subpart (at least 1).
+std::size_t utf8_sequence(std::string_view s, std::size_t& bad) noexcept {
+  const auto b0 = static_cast<unsigned char>(s[0]);
+  bad = 1;
+  if (b0 < 0x80) return 1;
+  std::size_t need = 0;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    need = 1;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    need = 2;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;  // no surrogates
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    need = 3;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  for (std::size_t i = 1; i <= need; ++i) {
+    if (i >= s.size()) return 0;
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < lo || b > hi) return 0;
+    lo = 0x80;
+    hi = 0xBF;
+    bad = i + 1;
+  }
+  return need + 1;
+}
+
+}  // namespace
+
+bool in_encode_set(unsigned char b, EncodeSet set) noexcept {
+  // C0 control percent-encode set: C0 controls and everything above '~'.
+  if (b < 0x20 || b > 0x7E) return true;
+  switch (set) {
+    case EncodeSet::c0_control:
+      return false;
+    case EncodeSet::fragment:
+      return b == ' ' || b == '"' || b == '<' || b == '>' || b == '`';
+    default:
+      break;
+  }
+  // query set
+  if (b == ' ' || b == '"' || b == '#' || b == '<' || b == '>') return true;
+  if (set == EncodeSet::query) return false;
+  if (set == EncodeSet::special_query) return b == '\'';
+  // path set
+  if (b == '?' || b == '^' || b == '`' || b == '{' || b == '}') return true;
+  if (set == EncodeSet::path) return false;
+  // userinfo set
+  if (b == '/' || b == ':' || b == ';' || b == '=' || b == '@' || (b >= '[' && b <= ']') ||
+      b == '|')
+    return true;
+  if (set == EncodeSet::userinfo) return false;
+  // component set
+  if ((b >= '$' && b <= '&') || b == '+' || b == ',') return true;
+  if (set == EncodeSet::component) return false;
+  // application/x-www-form-urlencoded set
+  return b == '!' || (b >= '\'' && b <= ')') || b == '~';
+}
+
+void percent_encode_append(std::string& out, std::string_view text, EncodeSet set,
+                           bool space_as_plus) {
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (space_as_plus && b == ' ') {
+      out += '+';
+    } else if (in_encode_set(b, set)) {
+      out += '%';
+      out += hex_upper[b >> 4];
+      out += hex_upper[b & 0x0F];
+    } else {
+      out += c;
+    }
+  }
+}
+
+std::string percent_encode(std::string_view text, EncodeSet set, bool space_as_plus) {
+  std::string out;
+  out.reserve(text.size());
+  percent_encode_append(out, text, set, space_as_plus);
+  return out;
+}
+
+std::string percent_decode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
+        hex_value(text[i + 2]) >= 0) {
+      out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string utf8_sanitize(std::string_view bytes) {
+  if (is_valid_utf8(bytes)) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size() + 8);
+  while (!bytes.empty()) {
+    std::size_t bad = 1;
+    if (const auto n = utf8_sequence(bytes, bad)) {
+      out.append(bytes.substr(0, n));
+      bytes.remove_prefix(n);
+    } else {
+      out += "\xEF\xBF\xBD";
+      bytes.remove_prefix(bad);
+    }
+  }
+  return out;
+}
+
+bool is_valid_utf8(std::string_view bytes) noexcept {
+  while (!bytes.empty()) {
+    std::size_t bad = 1;
+    const auto n = utf8_sequence(bytes, bad);
+    if (n == 0) return false;
+    bytes.remove_prefix(n);
+  }
+  return true;
+}
+
+}  // namespace talvo::url
