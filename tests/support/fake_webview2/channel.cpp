@@ -1,0 +1,263 @@
+#include "channel.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+namespace fakewv2 {
+namespace {
+
+struct Channel {
+  bool loaded = false;
+  std::filesystem::path folder;  // empty: no control folder
+  json config = json::object();
+  std::map<std::string, int, std::less<>> calls;
+  std::int64_t seq = 0;
+  std::optional<std::int64_t> command;
+  std::mutex log_mutex;
+};
+
+Channel& channel() {
+  static Channel c;
+  if (!c.loaded) {
+    c.loaded = true;
+    wchar_t buffer[1024];
+    const DWORD n = GetEnvironmentVariableW(L"TALVO_FAKE_WEBVIEW2", buffer, 1024);
+    if (n > 0 && n < 1024) {
+      c.folder = std::filesystem::path(std::wstring(buffer, n));
+      std::ifstream in(c.folder / "config.json", std::ios::binary);
+      if (in) {
+        std::stringstream text;
+        text << in.rdbuf();
+        json parsed = json::parse(text.str(), nullptr, false);
+        if (parsed.is_object()) c.config = std::move(parsed);
+      }
+    }
+  }
+  return c;
+}
+
+std::optional<HRESULT> parse_hresult(const json& value) {
+  if (value.is_number_integer()) {
+    return static_cast<HRESULT>(static_cast<std::uint32_t>(value.get<std::int64_t>()));
+  }
+  if (!value.is_string()) return std::nullopt;
+  const std::string text = value.get<std::string>();
+  static const std::map<std::string, HRESULT, std::less<>> names = {
+      {"E_FAIL", E_FAIL},
+      {"E_NOINTERFACE", E_NOINTERFACE},
+      {"E_INVALIDARG", E_INVALIDARG},
+      {"E_ACCESSDENIED", E_ACCESSDENIED},
+      {"E_OUTOFMEMORY", E_OUTOFMEMORY},
+      {"E_ABORT", E_ABORT},
+      {"E_NOTIMPL", E_NOTIMPL},
+      {"E_UNEXPECTED", E_UNEXPECTED},
+      {"ERROR_FILE_NOT_FOUND", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)},
+  };
+  if (auto it = names.find(text); it != names.end()) return it->second;
+  std::string_view digits = text;
+  int base = 10;
+  if (digits.starts_with("0x") || digits.starts_with("0X")) {
+    digits.remove_prefix(2);
+    base = 16;
+  }
+  std::uint32_t number = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number, base);
+  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return static_cast<HRESULT>(number);
+}
+
+// ---- the hidden window ----
+
+constexpr UINT task_message = WM_APP + 0x51;
+constexpr UINT_PTR poll_timer = 1;
+
+struct Queue {
+  HWND window = nullptr;
+  std::deque<std::function<void()>> tasks;
+  std::function<void(std::int64_t, const json&)> runner;
+  std::int64_t next_command = 1;
+};
+
+Queue& queue() {
+  static Queue q;
+  return q;
+}
+
+// Runs the command files in number order: cmd-0001.json, cmd-0002.json...
+// The test writes each under another name and renames it, so a file seen
+// here is complete.
+void poll_commands() {
+  Channel& c = channel();
+  Queue& q = queue();
+  if (c.folder.empty() || !q.runner) return;
+  for (;;) {
+    char name[32];
+    std::snprintf(name, sizeof name, "cmd-%04lld.json", static_cast<long long>(q.next_command));
+    const std::filesystem::path path = c.folder / name;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return;
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    const std::int64_t id = q.next_command++;
+    json command = json::parse(text.str(), nullptr, false);
+    CommandScope scope(id);
+    if (!command.is_object()) {
+      log_event("command_rejected", {{"reason", "not a JSON object"}});
+      continue;
+    }
+    q.runner(id, command);
+    log_event("command_done", {{"command", command.value("command", json(nullptr))}});
+  }
+}
+
+LRESULT CALLBACK queue_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  Queue& q = queue();
+  if (message == task_message) {
+    if (!q.tasks.empty()) {
+      std::function<void()> task = std::move(q.tasks.front());
+      q.tasks.pop_front();
+      task();
+    }
+    return 0;
+  }
+  if (message == WM_TIMER && wparam == poll_timer) {
+    poll_commands();
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+HINSTANCE g_instance = nullptr;
+
+}  // namespace
+
+std::string utf8(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(std::max(n, 0)), '\0');
+  if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::wstring wide(std::string_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(std::max(n, 0)), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), size, out.data(), n);
+  return out;
+}
+
+json text_or_null(const wchar_t* text) { return text ? json(utf8(text)) : json(nullptr); }
+
+std::string hresult_text(HRESULT hr) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "0x%08lX", static_cast<unsigned long>(hr));
+  return buffer;
+}
+
+bool omitted(std::string_view interface_name) {
+  const json& omit = channel().config.value("omit", json::array());
+  if (!omit.is_array()) return false;
+  return std::any_of(omit.begin(), omit.end(),
+                     [&](const json& item) { return item.is_string() && item.get<std::string>() == interface_name; });
+}
+
+HRESULT fail_point(std::string_view point) {
+  Channel& c = channel();
+  const int call = ++c.calls[std::string(point)];
+  const json& fail = c.config.value("fail", json::object());
+  if (!fail.is_object()) return S_OK;
+  auto it = fail.find(std::string(point));
+  if (it == fail.end()) return S_OK;
+  std::optional<HRESULT> hr;
+  if (it->is_object()) {
+    if (it->contains("nth") && it->at("nth") != json(call)) return S_OK;
+    hr = parse_hresult(it->value("hresult", json("E_FAIL")));
+  } else {
+    hr = parse_hresult(*it);
+  }
+  if (!hr || SUCCEEDED(*hr)) return S_OK;
+  log_event("injected_failure", {{"point", point}, {"call", call}, {"hresult", hresult_text(*hr)}});
+  return *hr;
+}
+
+std::optional<std::wstring> probe_version() {
+  const json& config = channel().config;
+  if (!config.contains("version")) return L"143.0.3650.58";
+  const json& version = config.at("version");
+  if (!version.is_string() || version.get<std::string>() == "no runtime") return std::nullopt;
+  return wide(version.get<std::string>());
+}
+
+bool navigate_raises_events() {
+  const json& value = channel().config.value("navigate_raises_events", json(true));
+  return !value.is_boolean() || value.get<bool>();
+}
+
+void log_event(std::string_view event, json fields) {
+  Channel& c = channel();
+  if (c.folder.empty()) return;
+  std::lock_guard lock(c.log_mutex);
+  json line = json::object();
+  line["seq"] = ++c.seq;
+  line["event"] = event;
+  if (c.command && !fields.contains("cmd")) line["cmd"] = *c.command;
+  if (fields.is_object()) {
+    for (auto& [key, value] : fields.items()) line[key] = value;
+  }
+  const std::string text = line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+  // Opened per line so that a crash of the program loses nothing.
+  std::FILE* out = _wfopen((c.folder / "log.jsonl").c_str(), L"ab");
+  if (!out) return;
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fclose(out);
+}
+
+std::optional<std::int64_t> current_command() { return channel().command; }
+
+CommandScope::CommandScope(std::optional<std::int64_t> id) : saved_(channel().command) { channel().command = id; }
+CommandScope::~CommandScope() { channel().command = saved_; }
+
+void start_main_thread_queue() {
+  Queue& q = queue();
+  if (q.window) return;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = queue_proc;
+  wc.hInstance = module_instance();
+  wc.lpszClassName = L"FakeWebView2Queue";
+  RegisterClassExW(&wc);
+  q.window = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  if (q.window && !channel().folder.empty()) SetTimer(q.window, poll_timer, 50, nullptr);
+}
+
+void post_task(std::function<void()> task) {
+  Queue& q = queue();
+  q.tasks.push_back(std::move(task));
+  if (!q.window || !PostMessageW(q.window, task_message, 0, 0)) {
+    // No queue to post to: run it now rather than lose it.
+    std::function<void()> now = std::move(q.tasks.back());
+    q.tasks.pop_back();
+    now();
+  }
+}
+
+void set_command_runner(std::function<void(std::int64_t, const json&)> runner) { queue().runner = std::move(runner); }
+
+HINSTANCE module_instance() { return g_instance; }
+void set_module_instance(HINSTANCE instance) { g_instance = instance; }
+
+}  // namespace fakewv2

@@ -1,0 +1,76 @@
+// The stand-in runtime's control channel. A test names a folder in the
+// environment variable TALVO_FAKE_WEBVIEW2; the stand-in then
+//  - reads FOLDER/config.json once (interfaces to leave out, failures to
+//    inject, the version string of the probe),
+//  - appends one JSON object per line to FOLDER/log.jsonl for every action it
+//    observes, flushed at once,
+//  - runs the commands FOLDER/cmd-NNNN.json that the test drops there, on the
+//    thread that created the environment (the program's main thread).
+// Without the variable nothing is read or written and the defaults apply.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace fakewv2 {
+
+using nlohmann::json;
+
+// ---- text ----
+std::string utf8(std::wstring_view text);
+std::wstring wide(std::string_view text);
+// A borrowed LPCWSTR as JSON: null for a null pointer.
+json text_or_null(const wchar_t* text);
+std::string hresult_text(HRESULT hr);  // "0x80004005"
+
+// ---- configuration ----
+// True when config.json lists `interface_name` under "omit".
+bool omitted(std::string_view interface_name);
+// The HRESULT to fail the call named `point` with, or S_OK. Config:
+// "fail": { point: HRESULT | {"hresult": HRESULT, "nth": n} } where HRESULT is
+// a number, "0x8007...", or a name such as "E_FAIL"; nth counts calls of the
+// point from 1 and fails only that one. An injected failure is logged.
+HRESULT fail_point(std::string_view point);
+// The version string the probe answers; nullopt = no runtime installed.
+std::optional<std::wstring> probe_version();
+// config["navigate_raises_events"], default true: Navigate runs the
+// NavigationStarting / ContentLoading / NavigationCompleted sequence.
+bool navigate_raises_events();
+
+// ---- log ----
+// Appends {"seq": n, "event": event, ...fields} (plus "cmd" while a command
+// runs) to log.jsonl.
+void log_event(std::string_view event, json fields = json::object());
+// The id of the command being executed, if any (deferrals remember it).
+std::optional<std::int64_t> current_command();
+class CommandScope {
+ public:
+  explicit CommandScope(std::optional<std::int64_t> id);
+  ~CommandScope();
+  CommandScope(const CommandScope&) = delete;
+  CommandScope& operator=(const CommandScope&) = delete;
+
+ private:
+  std::optional<std::int64_t> saved_;
+};
+
+// ---- main thread ----
+// Creates (once, on the calling thread) the hidden window that carries
+// asynchronous completions and polls for commands.
+void start_main_thread_queue();
+// Runs `task` later on that thread, through its message queue.
+void post_task(std::function<void()> task);
+// Set by the command module: runs one command object.
+void set_command_runner(std::function<void(std::int64_t id, const json& command)> runner);
+
+HINSTANCE module_instance();
+void set_module_instance(HINSTANCE instance);
+
+}  // namespace fakewv2
