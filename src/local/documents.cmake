@@ -1,0 +1,69 @@
+# The embedded documents and the local scheme: the document table generated
+# from bootstrap/, Brotli reading, resolution, MIME and CSP rules, the
+# answers, the web view origin and the background task pool.
+
+# The reference Brotli decoder: Debian's on Linux; for MinGW the static build
+# that scripts/build-mingw-brotli.sh makes from Debian's source package.
+if(WIN32)
+  set(talvo_mingw_brotli ${CMAKE_SOURCE_DIR}/build/deps/mingw)
+  if(NOT EXISTS ${talvo_mingw_brotli}/lib/libbrotlidec.a)
+    message(FATAL_ERROR "no MinGW Brotli decoder in ${talvo_mingw_brotli}: run scripts/deps.sh")
+  endif()
+  add_library(talvo_brotlidec STATIC IMPORTED)
+  set_target_properties(talvo_brotlidec PROPERTIES
+    IMPORTED_LOCATION ${talvo_mingw_brotli}/lib/libbrotlidec.a
+    INTERFACE_INCLUDE_DIRECTORIES ${talvo_mingw_brotli}/include)
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(TALVO_BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
+  add_library(talvo_brotlidec INTERFACE)
+  target_link_libraries(talvo_brotlidec INTERFACE PkgConfig::TALVO_BROTLIDEC)
+endif()
+
+# The document table is generated at build time from every file of the
+# document folder.
+find_program(TALVO_BROTLI_EXECUTABLE brotli REQUIRED)
+set(talvo_document_folder ${CMAKE_SOURCE_DIR}/bootstrap)
+file(GLOB_RECURSE talvo_documents CONFIGURE_DEPENDS ${talvo_document_folder}/*)
+set(talvo_local_generated ${CMAKE_CURRENT_BINARY_DIR}/generated)
+set(talvo_documents_source ${talvo_local_generated}/embedded_documents.cpp)
+set(talvo_placeholders_header ${talvo_local_generated}/local/nonce_placeholders.hpp)
+add_custom_command(
+  OUTPUT ${talvo_documents_source} ${talvo_placeholders_header}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_documents.py
+          --brotli ${TALVO_BROTLI_EXECUTABLE} --input ${talvo_document_folder}
+          --source ${talvo_documents_source} --header ${talvo_placeholders_header}
+  DEPENDS ${talvo_documents} ${CMAKE_SOURCE_DIR}/tools/gen_documents.py
+  COMMENT "Compressing the embedded documents"
+  VERBATIM)
+
+add_library(talvo_local STATIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/brotli_reader.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/csp.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/document_table.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/key_rule.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/local_origin.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/local_scheme.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/mime_rule.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/mime_sniffer.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/resolution.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/task_pool.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/utf8_text.cpp
+  ${talvo_documents_source}
+  ${talvo_placeholders_header})
+target_include_directories(talvo_local PUBLIC ${talvo_local_generated})
+target_link_libraries(talvo_local PUBLIC talvo_warnings talvo_sys PRIVATE talvo_brotlidec)
+find_package(Threads REQUIRED)
+target_link_libraries(talvo_local PUBLIC Threads::Threads)
+# Code that links the local scheme only when it exists (the inspect tool)
+# can tell.
+target_compile_definitions(talvo_local INTERFACE TALVO_HAVE_LOCAL=1)
+
+# The web view origin reads the first address with the project's URL parser.
+if(EXISTS ${CMAKE_SOURCE_DIR}/src/url/CMakeLists.txt)
+  target_sources(talvo_local PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/webview_origin.cpp)
+  target_link_libraries(talvo_local PUBLIC talvo_url)
+  target_compile_definitions(talvo_local INTERFACE TALVO_HAVE_WEBVIEW_ORIGIN=1)
+else()
+  message(STATUS "local scheme: waiting for the URL parser; web view origin not built")
+endif()

@@ -1,0 +1,40 @@
+// The local scheme: answers a web view's requests of the local origin from
+// the document table, each on a task of the background pool.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "local/csp.hpp"
+#include "local/document_table.hpp"
+#include "local/task_pool.hpp"
+#include "shell/http.hpp"
+
+namespace talvo::local {
+
+class LocalScheme {
+ public:
+  // `table` and `pool` must outlive the scheme and every request handed
+  // to it. `policy` is the configured content security policy, if any;
+  // `webview_origin` is the web view's origin text.
+  LocalScheme(const DocumentTable& table, std::optional<std::string> policy, std::string webview_origin,
+              TaskPool& pool);
+
+  // Answers on a pool task; `respond` is called exactly once, on a worker.
+  void handle(SchemeRequest request, SchemeResponder respond) const;
+
+  // The answer to `request`; the method, headers and body play no part.
+  [[nodiscard]] SchemeResponse answer(const SchemeRequest& request) const;
+
+  // The same, with nonces from `nonce` (for tests and tools that need
+  // answers they can compare).
+  [[nodiscard]] SchemeResponse answer(const SchemeRequest& request, const NonceSource& nonce) const;
+
+ private:
+  const DocumentTable* table_;
+  std::optional<std::string> policy_;
+  std::string webview_origin_;
+  TaskPool* pool_;
+};
+
+}  // namespace talvo::local

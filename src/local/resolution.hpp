@@ -1,0 +1,41 @@
+// From a request path of the local origin to a document: the cleaned name,
+// the candidate keys, the MIME type and, for HTML, the completed policy.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "local/csp.hpp"
+#include "local/document_table.hpp"
+
+namespace talvo::local {
+
+struct ResolvedDocument {
+  std::vector<std::uint8_t> bytes;
+  std::string mime_type;
+  std::optional<std::string> policy;  // the Content-Security-Policy value
+};
+
+// "%" and two hex digits become that byte (any other "%" stays); the
+// bytes are then read as UTF-8 with replacement.
+std::string percent_decode(std::string_view path);
+
+// One trailing "/" removed, percent-decoded, one leading "/" removed;
+// "index.html" when nothing is left.
+std::string cleaned_name(std::string_view path);
+
+// The keys tried in order: N, N.html, N/index.html, index.html.
+std::array<std::string, 4> candidate_keys(std::string_view name);
+
+// The document for `path`, or the failure text ("asset not found: " and the
+// cleaned name). HTML documents are completed by `policy` when there is one.
+std::expected<ResolvedDocument, std::string> resolve(const DocumentTable& table, std::string_view path,
+                                                     const std::optional<std::string>& policy,
+                                                     const NonceSource& nonce = random_nonce);
+
+}  // namespace talvo::local

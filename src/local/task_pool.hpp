@@ -1,0 +1,50 @@
+// A small pool of worker threads for background tasks.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace talvo::local {
+
+class TaskPool {
+ public:
+  using Task = std::function<void()>;
+
+  // The pool's own environment variable for its worker count.
+  static constexpr std::string_view threads_variable = "TALVO_POOL_THREADS";
+
+  // `workers` threads; by default the count from TALVO_POOL_THREADS, else
+  // min(4, hardware threads), at least 1.
+  explicit TaskPool(std::optional<std::size_t> workers = std::nullopt);
+  TaskPool(const TaskPool&) = delete;
+  TaskPool& operator=(const TaskPool&) = delete;
+  // Finishes every queued task, then joins the workers.
+  ~TaskPool();
+
+  // Queues `task`; it runs on some worker. A task must not throw.
+  void submit(Task task);
+
+  [[nodiscard]] std::size_t worker_count() const noexcept { return workers_.size(); }
+
+  // The worker count for a value of TALVO_POOL_THREADS (nullptr when
+  // unset): a positive decimal number up to 64, else the default.
+  static std::size_t worker_count_for(const char* variable, unsigned hardware_threads);
+
+ private:
+  void work();
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Task> queue_;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace talvo::local

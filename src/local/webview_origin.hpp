@@ -1,0 +1,16 @@
+// The origin text a web view's local-scheme answers carry in
+// Access-Control-Allow-Origin, fixed from the web view's first address.
+#pragma once
+
+#include <string>
+
+#include "url/url.hpp"
+
+namespace talvo::local {
+
+// data: "null"; http(s) with a host: scheme://host[:port] with a port
+// other than the default; http(s) without a host: "null"; any other scheme
+// S: "http://S.localhost" ("https://" when `https_scheme`).
+std::string webview_origin(const url::Url& first_address, bool https_scheme);
+
+}  // namespace talvo::local
