@@ -1,0 +1,31 @@
+// The main window's two web view rules and the navigation check that applies
+// them. Pure decisions over parsed addresses.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "url/url.hpp"
+#include "window/webview_options.hpp"
+
+namespace talvo::rules {
+
+// The navigation rule: allow only HTTPS to exactly `service_host` on port
+// 443, with no user name and no password. Path, query and fragment do not
+// matter.
+[[nodiscard]] bool navigation_rule_for(const url::Url& address, std::string_view service_host);
+
+// The navigation rule with the program's service host.
+[[nodiscard]] bool navigation_rule(const url::Url& address);
+
+// The new-window rule: every request is refused.
+[[nodiscard]] NewWindowAnswer new_window_rule(const url::Url& address, const WindowFeatures& features);
+
+// The navigation check of a top-level navigation to `address` (the text the
+// web view reports): an address that does not parse is refused; otherwise
+// `rule` decides, and when it allows, each module hook is asked in order and
+// the first refusal refuses. An empty `rule` allows what parses.
+[[nodiscard]] bool navigation_check(std::string_view address, const NavigationRule& rule,
+                                    std::span<const NavigationRule> module_hooks);
+
+}  // namespace talvo::rules
