@@ -2,6 +2,7 @@
 // the portable rule or the window, and writes the answer back.
 #include "window/win32/webview2/webview2_host.hpp"
 
+#include "rules/navigation_rules.hpp"
 #include "url/url.hpp"
 #include "window/win32/webview2/text.hpp"
 
@@ -9,14 +10,6 @@ namespace talvo::win32::wv2 {
 namespace {
 
 using webview2::CoTaskString;
-
-// The navigation check: an address that does not parse is refused; the
-// rule decides the others. The modules of this shell add no hooks.
-bool navigation_allowed(const std::string& address, const NavigationRule& rule) {
-  auto parsed = url::parse(address);
-  if (!parsed) return false;
-  return !rule || rule(*parsed);
-}
 
 WindowFeatures read_features(ICoreWebView2NewWindowRequestedEventArgs* args) {
   WindowFeatures features;
@@ -56,7 +49,8 @@ HRESULT WebView2Host::on_navigation_starting(ICoreWebView2NavigationStartingEven
   if (!args) return E_INVALIDARG;
   CoTaskString uri;
   if (FAILED(args->get_Uri(uri.put()))) return S_OK;
-  if (!navigation_allowed(narrow(uri.view()), options_.navigation_rule)) args->put_Cancel(TRUE);
+  // The shell's built-in modules add no navigation hooks of their own.
+  if (!rules::navigation_check(narrow(uri.view()), options_.navigation_rule, {})) args->put_Cancel(TRUE);
   return S_OK;
 }
 
