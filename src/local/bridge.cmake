@@ -2,7 +2,7 @@
 # readers, the access decision, the answers and the page bridge scripts.
 
 # The access decision reads page addresses with the project's URL parser.
-if(NOT EXISTS ${CMAKE_SOURCE_DIR}/src/url/CMakeLists.txt AND NOT TARGET talvo_url)
+if(NOT EXISTS ${CMAKE_SOURCE_DIR}/src/url/CMakeLists.txt)
   message(STATUS "page bridge: waiting for the URL parser; not built")
   return()
 endif()

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "local/local_origin.hpp"
+
 namespace talvo::bridge::names {
 
 // On the page's window object.
@@ -31,5 +33,8 @@ inline constexpr std::string_view channel_fetch_command = "plugin:__TALVO_CHANNE
 
 // The host of the local origin, whose pages count as local.
 inline constexpr std::string_view local_origin_host = "talvo.localhost";
+static_assert(local_origin_host == std::string_view("talvo.localhost") &&
+                  local_origin_host.substr(0, local_origin_host.find('.')) == local::scheme_name,
+              "the local origin's host is the local scheme's name followed by .localhost");
 
 }  // namespace talvo::bridge::names
