@@ -83,7 +83,6 @@ struct Queue {
   HWND window = nullptr;
   std::deque<std::function<void()>> tasks;
   std::function<void(std::int64_t, const json&)> runner;
-  std::int64_t next_command = 1;
 };
 
 Queue& queue() {
@@ -91,34 +90,44 @@ Queue& queue() {
   return q;
 }
 
-// Runs the command files in number order: cmd-0001.json, cmd-0002.json...
-// The test writes each under another name and renames it, so a file seen
-// here is complete.
+// Runs the command files cmd-N.json present, in order of N. The test writes
+// each under another name and renames it, so a file seen here is complete.
 void poll_commands() {
   Channel& c = channel();
   Queue& q = queue();
-  if (c.folder.empty() || !q.runner) return;
-  for (;;) {
-    char name[32];
-    std::snprintf(name, sizeof name, "cmd-%04lld.json", static_cast<long long>(q.next_command));
-    const std::filesystem::path path = c.folder / name;
+  // A handler may pump messages (a nested loop): commands never nest.
+  static bool polling = false;
+  if (c.folder.empty() || !q.runner || polling) return;
+  polling = true;
+  std::vector<std::pair<std::int64_t, std::filesystem::path>> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(c.folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with("cmd-") || !name.ends_with(".json")) continue;
+    const std::string_view digits = std::string_view(name).substr(4, name.size() - 9);
+    std::int64_t id = 0;
+    auto [end, failed] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+    if (failed == std::errc() && end == digits.data() + digits.size()) found.emplace_back(id, entry.path());
+  }
+  std::sort(found.begin(), found.end());
+  for (const auto& [id, path] : found) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return;
+    if (!in) continue;
     std::stringstream text;
     text << in.rdbuf();
     in.close();
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
-    const std::int64_t id = q.next_command++;
     json command = json::parse(text.str(), nullptr, false);
     CommandScope scope(id);
     if (!command.is_object()) {
       log_event("command_rejected", {{"reason", "not a JSON object"}});
-      continue;
+    } else {
+      q.runner(id, command);
     }
-    q.runner(id, command);
-    log_event("command_done", {{"command", command.value("command", json(nullptr))}});
+    log_event("command_done", {{"command", command.is_object() ? command.value("command", json(nullptr)) : json(nullptr)}});
   }
+  polling = false;
 }
 
 LRESULT CALLBACK queue_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

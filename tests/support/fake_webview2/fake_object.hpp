@@ -46,6 +46,12 @@ class FakeObject : public ComObject<Interfaces...> {
   const char* type_;
 };
 
+// Registration tokens are unique across all events of the process.
+inline std::int64_t next_event_token() {
+  static std::int64_t token = 0;
+  return ++token;
+}
+
 // The handlers registered for one event, each AddRef'd until removed or until
 // the event's source is destroyed.
 template <class Handler>
@@ -56,7 +62,7 @@ class EventList {
   HRESULT add(Handler* handler, EventRegistrationToken* token, std::string_view fail_name) {
     if (!handler || !token) return E_POINTER;
     if (HRESULT hr = fail_point(fail_name); FAILED(hr)) return hr;
-    token->value = next_token()++;
+    token->value = next_event_token();
     handlers_.emplace_back(token->value, ComPtr<Handler>::retain(handler));
     log_event("register", {{"name", name_}, {"token", token->value}});
     return S_OK;
@@ -87,11 +93,6 @@ class EventList {
   void clear() noexcept { handlers_.clear(); }
 
  private:
-  static std::int64_t& next_token() {
-    static std::int64_t token = 1;
-    return token;
-  }
-
   const char* name_;
   std::vector<std::pair<std::int64_t, ComPtr<Handler>>> handlers_;
 };
