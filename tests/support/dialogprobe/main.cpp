@@ -1,10 +1,13 @@
-// dialogprobe TITLE [--wait SECONDS] [--press-enter]
+// dialogprobe TITLE [--wait SECONDS] [--press-enter | --minimize | --restore | --close]
 //
 // Waits for a visible top-level window titled TITLE, then writes one JSON
-// object to standard output: {"title", "class", "children": [{"class",
-// "text", "visible"}...]}. With --press-enter it then posts Enter to the
-// window's focused control, as a key press would arrive. Exit code 0 when
-// found, 2 when no such window appeared in time.
+// object to standard output: {"title", "class", "client": [w, h],
+// "children": [{"class", "text", "visible", "parent_is_window", "rect":
+// [left, top, right, bottom] in the parent's client coordinates}...]}.
+// Then, with --press-enter, posts Enter to the window's focused control as a
+// key press would arrive; --minimize / --restore show the window so;
+// --close posts WM_CLOSE. Exit code 0 when found, 2 when no such window
+// appeared in time.
 #include <windows.h>
 
 #include <cstdio>
@@ -50,6 +53,19 @@ std::wstring text_of(HWND window) {
   return text;
 }
 
+std::string rect_of(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+  std::string out = "[";
+  for (const LONG v : {rect.left, rect.top, rect.right, rect.bottom}) {
+    if (out.size() > 1) out += ',';
+    out += std::to_string(v);
+  }
+  out += ']';
+  return out;
+}
+
 std::wstring class_of(HWND window) {
   wchar_t name[256] = {};
   GetClassNameW(window, name, 256);
@@ -84,11 +100,14 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   double wait_seconds = 30;
-  bool press_enter = false;
+  std::wstring action;
   for (int i = 2; i < argc; ++i) {
     const std::wstring arg = argv[i];
-    if (arg == L"--wait" && i + 1 < argc) wait_seconds = std::wcstod(argv[++i], nullptr);
-    if (arg == L"--press-enter") press_enter = true;
+    if (arg == L"--wait" && i + 1 < argc) {
+      wait_seconds = std::wcstod(argv[++i], nullptr);
+    } else {
+      action = arg;
+    }
   }
   const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(wait_seconds * 1000);
   HWND window = nullptr;
@@ -103,18 +122,39 @@ int wmain(int argc, wchar_t** argv) {
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&children));
-  std::string out = "{\"title\":" + json_string(text_of(window)) + ",\"class\":" + json_string(class_of(window)) +
-                    ",\"children\":[";
+  RECT client{};
+  GetClientRect(window, &client);
+  std::string out = "{\"title\":";
+  out += json_string(text_of(window));
+  out += ",\"class\":";
+  out += json_string(class_of(window));
+  out += ",\"client\":[";
+  out += std::to_string(client.right);
+  out += ',';
+  out += std::to_string(client.bottom);
+  out += "],\"children\":[";
   for (std::size_t i = 0; i < children.size(); ++i) {
     if (i) out += ',';
-    out += "{\"class\":" + json_string(class_of(children[i])) + ",\"text\":" + json_string(text_of(children[i])) +
-           ",\"visible\":" + (IsWindowVisible(children[i]) ? "true" : "false") + "}";
+    out += "{\"class\":";
+    out += json_string(class_of(children[i]));
+    out += ",\"text\":";
+    out += json_string(text_of(children[i]));
+    out += ",\"visible\":";
+    out += IsWindowVisible(children[i]) ? "true" : "false";
+    out += ",\"parent_is_window\":";
+    out += GetParent(children[i]) == window ? "true" : "false";
+    out += ",\"rect\":";
+    out += rect_of(children[i]);
+    out += '}';
   }
   out += "]}\n";
   std::fputs(out.c_str(), stdout);
   std::fflush(stdout);
 
-  if (press_enter) {
+  if (action == L"--minimize") ShowWindow(window, SW_MINIMIZE);
+  if (action == L"--restore") ShowWindow(window, SW_RESTORE);
+  if (action == L"--close") PostMessageW(window, WM_CLOSE, 0, 0);
+  if (action == L"--press-enter") {
     GUITHREADINFO info{};
     info.cbSize = sizeof(info);
     const DWORD thread = GetWindowThreadProcessId(window, nullptr);
