@@ -4,6 +4,7 @@
 #include "window/win32/webview2/webview2_host.hpp"
 
 #include <objbase.h>
+#include <ole2.h>
 
 #include <array>
 
@@ -125,8 +126,10 @@ Result<void> WebView2Host::create(std::string_view identifier, Theme theme) {
   if (!user_data_folder) return std::unexpected(user_data_folder.error());
 
   // 1. COM as a single-threaded apartment; S_FALSE or a different mode
-  // chosen earlier both leave the thread usable.
+  // chosen earlier both leave the thread usable. OLE on top of it: without
+  // OleInitialize every RegisterDragDrop of step 17 fails.
   (void)CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  (void)OleInitialize(nullptr);
   // 2-3. The host window.
   auto host = create_host_window(parent_, options_.visible);
   if (!host) return std::unexpected(host.error());
