@@ -2,7 +2,7 @@
 //
 // Waits for a visible top-level window titled TITLE, then writes one JSON
 // object to standard output: {"title", "class", "client": [w, h],
-// "children": [{"class", "text", "visible", "parent_is_window", "rect":
+// "children": [{"class", "text", "visible", "parent_is_window", "drop_target", "rect":
 // [left, top, right, bottom] in the parent's client coordinates}...]}.
 // Then, with --press-enter, posts Enter to the window's focused control as a
 // key press would arrive; --minimize / --restore show the window so;
@@ -143,6 +143,9 @@ int wmain(int argc, wchar_t** argv) {
     out += IsWindowVisible(children[i]) ? "true" : "false";
     out += ",\"parent_is_window\":";
     out += GetParent(children[i]) == window ? "true" : "false";
+    // OLE keeps a registered drop target as this window property.
+    out += ",\"drop_target\":";
+    out += GetPropW(children[i], L"OleDropTargetInterface") ? "true" : "false";
     out += ",\"rect\":";
     out += rect_of(children[i]);
     out += '}';
