@@ -62,7 +62,7 @@ async function main() {
     });
     await context.route('http://ipc.localhost/**', async route => {
       const request = route.request();
-      traffic.ipc++;
+      if (request.method() === 'POST') traffic.ipc++;
       const headers = (await request.headersArray()).map(h => [h.name, h.value]);
       const body = [...(request.postDataBuffer() || [])];
       const answer = await ask({ kind: 'ipc', method: request.method(), url: request.url(), headers, body });
@@ -201,6 +201,7 @@ main().then(() => {
   process.exit(0);
 }, error => {
   console.error(error);
+  console.error(`traffic: ${JSON.stringify(traffic)}; warnings: ${JSON.stringify(warnings)}`);
   if (adapterErrors) console.error(`adapter: ${adapterErrors}`);
   process.exit(1);
 });

@@ -15,6 +15,7 @@ for tool in node npm chromium; do
 done
 
 mkdir -p "$modules_root"
+modules_root=$(cd "$modules_root" && pwd)
 if ! cmp -s "$here/package-lock.json" "$modules_root/package-lock.json" ||
    [ ! -d "$modules_root/node_modules/playwright-core" ]; then
   cp "$here/package.json" "$here/package-lock.json" "$modules_root/"
