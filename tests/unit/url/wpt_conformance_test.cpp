@@ -125,7 +125,7 @@ TEST(WptUrl, PercentEncodingUtf8) {
     const auto input = test["input"].get<std::string>();
     const auto expected = test["output"]["utf-8"].get<std::string>();
     const auto url = parse("https://doesnotmatter.invalid/?" + input + "#" + input);
-    EXPECT_TRUE(url && url->query() == expected) << input;
+    EXPECT_TRUE(url && url->search() == "?" + expected && url->hash() == "#" + expected) << input;
   }
 }
 
