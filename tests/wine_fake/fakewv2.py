@@ -9,6 +9,9 @@ the environment variable TALVO_FAKE_WEBVIEW2, a folder. In it:
               "AddScriptToExecuteOnDocumentCreated": {"hresult": "0x80004005", "nth": 2}, ...},
      "version": "143.0.3650.58" | "no runtime",
      "navigate_raises_events": true}
+  "omit" lists exactly the interfaces whose QueryInterface answers
+  E_NOINTERFACE (a real runtime without ICoreWebView2_4 lacks every later one
+  too: list those as well where it matters).
   Fail points are the method names (put_IsStatusBarEnabled, add_GotFocus,
   CreateCoreWebView2ControllerWithOptions, ...) plus environment_completion,
   controller_completion and script_completion.
