@@ -20,8 +20,13 @@
   }
 
   function encode(payload) {
-    if (payload instanceof ArrayBuffer || ArrayBuffer.isView(payload) || Array.isArray(payload)) {
+    if (payload instanceof ArrayBuffer || ArrayBuffer.isView(payload)) {
       return { contentType: 'application/octet-stream', body: payload };
+    }
+    // NOTE: fetch would send a plain array as the text of its elements joined
+    // by commas; its numbers are sent as the bytes they name instead.
+    if (Array.isArray(payload)) {
+      return { contentType: 'application/octet-stream', body: Uint8Array.from(payload) };
     }
     return { contentType: 'application/json', body: JSON.stringify(payload, replacer) };
   }

@@ -36,7 +36,7 @@ function ask(request) {
   });
 }
 
-const traffic = { ipc: 0, message: 0 };
+const traffic = { ipc: 0, message: 0, lastBody: [] };
 const warnings = [];
 
 async function main() {
@@ -65,6 +65,7 @@ async function main() {
       if (request.method() === 'POST') traffic.ipc++;
       const headers = (await request.headersArray()).map(h => [h.name, h.value]);
       const body = [...(request.postDataBuffer() || [])];
+      traffic.lastBody = body;
       const answer = await ask({ kind: 'ipc', method: request.method(), url: request.url(), headers, body });
       if (answer.dropped) return; // no answer of any kind
       await route.fulfill({
@@ -102,11 +103,11 @@ async function main() {
 
 // Invokes in the page; a promise that has not settled after a generous wait
 // counts as pending.
-function invoke(page, cmd, options) {
-  return page.evaluate(([cmd, options]) => Promise.race([
-    window.__TALVO_BRIDGE__.invoke(cmd, {}, options).then(v => ({ resolved: v }), e => ({ rejected: e })),
+function invoke(page, cmd, options, payload = {}) {
+  return page.evaluate(([cmd, options, payload]) => Promise.race([
+    window.__TALVO_BRIDGE__.invoke(cmd, payload, options).then(v => ({ resolved: v }), e => ({ rejected: e })),
     new Promise(resolve => setTimeout(() => resolve({ pending: true }), 15000)),
-  ]), [cmd, options]);
+  ]), [cmd, options, payload]);
 }
 
 async function checkSurface(page) {
@@ -147,8 +148,11 @@ async function checkRefusals(page, origin) {
   for (const [cmd, options, refusal] of rows) {
     assert.deepEqual(await invoke(page, cmd, options), { rejected: refusal }, `${cmd} from ${origin}`);
   }
+  // An array payload travels as the bytes it lists.
+  assert.deepEqual(await invoke(page, 'greet', undefined, [1, 2, 255]), { rejected: rows[3][2] });
+  assert.deepEqual(traffic.lastBody, [1, 2, 255]);
   // All of them went over the custom scheme.
-  assert.equal(traffic.ipc - before.ipc, rows.length, `ipc requests from ${origin}`);
+  assert.equal(traffic.ipc - before.ipc, rows.length + 1, `ipc requests from ${origin}`);
   assert.equal(traffic.message, before.message, `messages from ${origin}`);
   assert.deepEqual(warnings, []);
 }
