@@ -51,16 +51,6 @@ bool is_mime_type(std::string_view value) {
   return is_token(subtype);
 }
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto la = (a[i] >= 'A' && a[i] <= 'Z') ? a[i] - 'A' + 'a' : a[i];
-    const auto lb = (b[i] >= 'A' && b[i] <= 'Z') ? b[i] - 'A' + 'a' : b[i];
-    if (la != lb) return false;
-  }
-  return true;
-}
-
 std::string named(std::string_view name, std::string_view rest) {
   std::string text(name);
   text += rest;
@@ -133,9 +123,9 @@ std::expected<Invocation, std::string> read_request(const SchemeRequest& request
   invocation.error = *error;
 
   // 6. The payload, by content type; parameters make a type unknown here.
-  if (equals_ignoring_case(content_type, octet_stream)) {
+  if (equals_ignoring_ascii_case(content_type, octet_stream)) {
     invocation.payload = request.body;
-  } else if (equals_ignoring_case(content_type, json_type)) {
+  } else if (equals_ignoring_ascii_case(content_type, json_type)) {
     auto json = parse_json_body(request.body);
     if (!json) return Failure(std::move(json.error()));
     invocation.payload = std::move(*json);

@@ -116,12 +116,14 @@ std::optional<std::uint32_t> parse_u32(std::string_view text) {
   return value;
 }
 
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::ranges::equal(a, b, [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+}
+
 const std::string* find_header(const HeaderList& headers, std::string_view name) {
   for (const auto& [key, value] : headers) {
-    if (key.size() == name.size() &&
-        std::ranges::equal(key, name, [](char a, char b) { return ascii_lower(a) == ascii_lower(b); })) {
-      return &value;
-    }
+    if (equals_ignoring_ascii_case(key, name)) return &value;
   }
   return nullptr;
 }
