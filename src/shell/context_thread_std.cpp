@@ -1,0 +1,21 @@
+// The context creation thread with the C++ library alone (non-Windows
+// builds); std::thread cannot reserve a stack size, the default serves here.
+#include <thread>
+
+#include "shell/errors.hpp"
+#include "shell/platform.hpp"
+#include "shell/process.hpp"
+
+namespace talvo::shell {
+
+std::unique_ptr<AppContext> build_context_on_thread(const ContextFactory& build) {
+  std::optional<Result<std::unique_ptr<AppContext>>> result;
+  std::thread([&] { result.emplace(build()); }).join();
+  if (!result || !*result) {
+    write_stderr("building the generated application context failed during creation\n");
+    end_process(exit_fatal);
+  }
+  return std::move(**result);
+}
+
+}  // namespace talvo::shell

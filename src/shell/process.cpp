@@ -1,0 +1,29 @@
+#include "shell/process.hpp"
+
+#include <string>
+
+#include "shell/errors.hpp"
+
+namespace talvo::shell {
+namespace {
+thread_local std::string report_name = "<unnamed>";
+}
+
+void set_thread_name_for_reports(std::string_view name) noexcept {
+  try {
+    report_name.assign(name);
+  } catch (...) {
+    // Out of memory while naming a thread: the report says "<unnamed>".
+  }
+}
+
+void fatal(std::string_view message, const std::source_location& where) noexcept {
+  try {
+    write_stderr(fatal_report(report_name, where, message));
+  } catch (...) {
+    // Nothing more can be reported; the exit code still tells.
+  }
+  end_process(exit_fatal);
+}
+
+}  // namespace talvo::shell

@@ -1,0 +1,24 @@
+// The process's standard error and its end: the only two ways the shell
+// talks to the outside when a start fails.
+#pragma once
+
+#include <source_location>
+#include <string_view>
+
+namespace talvo::shell {
+
+// Writes UTF-8 text to standard error; without one the text is dropped.
+void write_stderr(std::string_view text) noexcept;
+
+// Ends the process at once with the exit code.
+[[noreturn]] void end_process(int code) noexcept;
+
+// A fatal failure: writes the fatal report naming the current thread and
+// `where`, then ends the process with exit code 101.
+[[noreturn]] void fatal(std::string_view message,
+                        const std::source_location& where = std::source_location::current()) noexcept;
+
+// Names the calling thread for the fatal report (the main thread is "main").
+void set_thread_name_for_reports(std::string_view name) noexcept;
+
+}  // namespace talvo::shell

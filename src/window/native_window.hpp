@@ -1,0 +1,61 @@
+// The contract between the application and a platform's native windows.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/error.hpp"
+#include "window/geometry.hpp"
+#include "window/webview_options.hpp"
+#include "window/window_spec.hpp"
+
+namespace talvo::window {
+
+// A file drag over the window's web view (paths as UTF-8).
+struct DragDrop {
+  enum class Kind { enter, over, drop, leave } kind = Kind::enter;
+  std::vector<std::string> paths;  // enter and drop
+  geometry::Point position;
+};
+
+// What a native window reports, on the main thread. The window's own lock
+// is never held while one of these runs.
+class WindowEvents {
+ public:
+  virtual ~WindowEvents() = default;
+  // The user (or the system) asks to close; true holds the close back.
+  virtual bool close_requested(std::string_view label) = 0;
+  virtual void destroyed(std::string_view label) = 0;
+  virtual void resized(std::string_view label, geometry::PhysicalSize client) = 0;
+  virtual void moved(std::string_view label, geometry::Point position) = 0;
+  // The receiver may change the new inner size.
+  virtual void scale_factor_changed(std::string_view label, double scale, geometry::PhysicalSize& inner) = 0;
+  virtual void theme_changed(std::string_view label, Theme theme) = 0;
+  virtual void focus_changed(std::string_view label, bool focused) = 0;
+  virtual void drag_drop(std::string_view label, const DragDrop& event) = 0;
+};
+
+class NativeWindow {
+ public:
+  virtual ~NativeWindow() = default;
+  [[nodiscard]] virtual const std::string& label() const noexcept = 0;
+  // Requests the native window's destruction (it happens from the queue).
+  virtual void release() = 0;
+  // Destroys it now (exit clean-up).
+  virtual void destroy_now() = 0;
+  [[nodiscard]] virtual Theme theme() const = 0;
+  [[nodiscard]] virtual double scale_factor() const = 0;
+};
+
+// Creates native windows with their web views.
+class WindowPlatform {
+ public:
+  virtual ~WindowPlatform() = default;
+  // `identifier` names the web view's profile folder.
+  virtual Result<std::unique_ptr<NativeWindow>> create_window(const WindowSpec& spec, const WebViewOptions& webview,
+                                                              std::string_view identifier, WindowEvents& events) = 0;
+};
+
+}  // namespace talvo::window

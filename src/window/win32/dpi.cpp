@@ -1,0 +1,84 @@
+#include "window/win32/dpi.hpp"
+
+#include "window/win32/handles.hpp"
+
+namespace talvo::win32::dpi {
+namespace {
+
+using SetProcessDpiAwarenessContextFn = BOOL(WINAPI*)(HANDLE);
+using SetProcessDpiAwarenessFn = HRESULT(WINAPI*)(int);
+using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+using GetSystemMetricsForDpiFn = int(WINAPI*)(int, UINT);
+using EnableNonClientDpiScalingFn = BOOL(WINAPI*)(HWND);
+
+// DPI_AWARENESS_CONTEXT values (they are pseudo-handles).
+HANDLE awareness_context(std::intptr_t value) noexcept {
+  return reinterpret_cast<HANDLE>(value);  // NOLINT: the documented pseudo-handle
+}
+constexpr std::intptr_t per_monitor_aware = -3;
+constexpr std::intptr_t per_monitor_aware_v2 = -4;
+constexpr int process_per_monitor_dpi_aware = 2;
+constexpr int mdt_effective_dpi = 0;
+
+struct Functions {
+  GetDpiForMonitorFn dpi_for_monitor = system_function<GetDpiForMonitorFn>(L"shcore.dll", "GetDpiForMonitor");
+  GetDpiForWindowFn dpi_for_window = system_function<GetDpiForWindowFn>(L"user32.dll", "GetDpiForWindow");
+  AdjustWindowRectExForDpiFn adjust_for_dpi =
+      system_function<AdjustWindowRectExForDpiFn>(L"user32.dll", "AdjustWindowRectExForDpi");
+  GetSystemMetricsForDpiFn metrics_for_dpi =
+      system_function<GetSystemMetricsForDpiFn>(L"user32.dll", "GetSystemMetricsForDpi");
+  EnableNonClientDpiScalingFn non_client =
+      system_function<EnableNonClientDpiScalingFn>(L"user32.dll", "EnableNonClientDpiScaling");
+};
+
+const Functions& functions() noexcept {
+  static const Functions f;
+  return f;
+}
+
+}  // namespace
+
+void set_process_awareness() noexcept {
+  if (auto set_context =
+          system_function<SetProcessDpiAwarenessContextFn>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
+    if (!set_context(awareness_context(per_monitor_aware_v2))) set_context(awareness_context(per_monitor_aware));
+    return;
+  }
+  if (auto set_awareness = system_function<SetProcessDpiAwarenessFn>(L"shcore.dll", "SetProcessDpiAwareness")) {
+    set_awareness(process_per_monitor_dpi_aware);
+    return;
+  }
+  SetProcessDPIAware();
+}
+
+std::uint32_t for_monitor(HMONITOR monitor) noexcept {
+  UINT x = 0, y = 0;
+  if (auto f = functions().dpi_for_monitor; f && monitor && SUCCEEDED(f(monitor, mdt_effective_dpi, &x, &y)) && x)
+    return x;
+  return 96;
+}
+
+std::uint32_t for_window(HWND window) noexcept {
+  if (auto f = functions().dpi_for_window) {
+    if (const UINT d = f(window)) return d;
+  }
+  return 96;
+}
+
+bool adjust_window_rect(RECT& rect, DWORD style, bool menu, DWORD ex_style, std::uint32_t dpi) noexcept {
+  if (auto f = functions().adjust_for_dpi) return f(&rect, style, menu, ex_style, dpi) != 0;
+  return AdjustWindowRectEx(&rect, style, menu, ex_style) != 0;
+}
+
+int system_metric(int index, std::uint32_t dpi) noexcept {
+  if (auto f = functions().metrics_for_dpi) return f(index, dpi);
+  return GetSystemMetrics(index);
+}
+
+void enable_non_client_scaling(HWND window) noexcept {
+  if (auto f = functions().non_client) f(window);
+}
+
+}  // namespace talvo::win32::dpi

@@ -1,0 +1,26 @@
+// Per-monitor DPI on every Windows version: the newer functions where they
+// exist (looked up at run time), their older counterparts where not.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace talvo::win32::dpi {
+
+// Once, before any window: per-monitor v2, else per-monitor v1, else
+// SetProcessDpiAwareness(per monitor), else SetProcessDPIAware. Results are
+// ignored.
+void set_process_awareness() noexcept;
+
+// 96 when the system cannot report one.
+[[nodiscard]] std::uint32_t for_monitor(HMONITOR monitor) noexcept;
+[[nodiscard]] std::uint32_t for_window(HWND window) noexcept;
+// AdjustWindowRectExForDpi, or AdjustWindowRectEx without it.
+[[nodiscard]] bool adjust_window_rect(RECT& rect, DWORD style, bool menu, DWORD ex_style, std::uint32_t dpi) noexcept;
+// GetSystemMetricsForDpi, or GetSystemMetrics without it.
+[[nodiscard]] int system_metric(int index, std::uint32_t dpi) noexcept;
+// During WM_NCCREATE: scale the non-client area, where supported.
+void enable_non_client_scaling(HWND window) noexcept;
+
+}  // namespace talvo::win32::dpi
