@@ -1,4 +1,4 @@
-// dialogprobe TITLE [--wait SECONDS] [--press-enter | --minimize | --restore | --close]
+// dialogprobe TITLE [--wait SECONDS] [--press-enter | --minimize | --restore | --close | --setting-change]
 //
 // Waits for a visible top-level window titled TITLE, then writes one JSON
 // object to standard output: {"title", "class", "client": [w, h],
@@ -6,7 +6,8 @@
 // [left, top, right, bottom] in the parent's client coordinates}...]}.
 // Then, with --press-enter, posts Enter to the window's focused control as a
 // key press would arrive; --minimize / --restore show the window so;
-// --close posts WM_CLOSE. Exit code 0 when found, 2 when no such window
+// --close posts WM_CLOSE; --setting-change sends WM_SETTINGCHANGE
+// ("ImmersiveColorSet"), as a theme switch does. Exit code 0 when found, 2 when no such window
 // appeared in time.
 #include <windows.h>
 
@@ -157,6 +158,11 @@ int wmain(int argc, wchar_t** argv) {
   if (action == L"--minimize") ShowWindow(window, SW_MINIMIZE);
   if (action == L"--restore") ShowWindow(window, SW_RESTORE);
   if (action == L"--close") PostMessageW(window, WM_CLOSE, 0, 0);
+  if (action == L"--setting-change") {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"), SMTO_NORMAL,
+                        10000, &result);
+  }
   if (action == L"--press-enter") {
     GUITHREADINFO info{};
     info.cbSize = sizeof(info);
