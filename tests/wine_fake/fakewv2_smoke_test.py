@@ -74,8 +74,10 @@ class SmokeTest(unittest.TestCase):
         # Events raised by command reach the handlers; their answers come back.
         self.assertTrue(ch.answer("navigation_starting", uri="https://blocked.test/")["cancel"])
         self.assertFalse(ch.answer("navigation_starting", uri="https://fine.test/", is_redirect=True)["cancel"])
-        response = ch.answer("web_resource_requested", uri="http://driver.localhost/x", method="POST",
-                             body="data")["response"]
+        answer = ch.answer("web_resource_requested", uri="http://driver.localhost/x", method="POST", body="data")
+        self.assertEqual(answer["filter_match"], "http://driver.*")
+        self.assertIsNone(ch.answer("web_resource_requested", uri="http://other.localhost/")["filter_match"])
+        response = answer["response"]
         self.assertEqual((response["status"], response["reason"], response["body"]), (200, "OK", "hello POST"))
         self.assertEqual(response["headers"], [["Content-Type", "text/plain"]])
         cid = ch.send("web_message_received", source="https://start.test/", text="ping")

@@ -14,6 +14,18 @@ void log_answer(const char* name, int handlers, json answer) {
   log_event("answer", std::move(fields));
 }
 
+// Filter patterns use "*" for any run of characters, as the runtime's do.
+bool wildcard_match(std::string_view pattern, std::string_view text) {
+  if (pattern.empty()) return text.empty();
+  if (pattern.front() == '*') {
+    for (std::size_t skip = 0; skip <= text.size(); ++skip) {
+      if (wildcard_match(pattern.substr(1), text.substr(skip))) return true;
+    }
+    return false;
+  }
+  return !text.empty() && pattern.front() == text.front() && wildcard_match(pattern.substr(1), text.substr(1));
+}
+
 }  // namespace
 
 bool CoreWebView::raise_navigation_starting(const std::wstring& uri, bool redirected, bool user_initiated) {
@@ -61,11 +73,26 @@ void CoreWebView::raise_new_window_requested(const std::wstring& uri, const Feat
 
 void CoreWebView::raise_web_resource_requested(ComPtr<WebResourceRequest> request,
                                                COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
+  // The runtime raises the event only for requests that a filter covers; the
+  // stand-in raises it anyway and tells which filter (if any) would have.
+  CoTaskString uri;
+  request->get_Uri(uri.put());
+  json filter_match = nullptr;
+  for (const json& filter : filters_) {
+    const std::string pattern = filter.value("uri", std::string());
+    const std::string filter_context = filter.value("context", std::string());
+    if (wildcard_match(pattern, utf8(uri.view())) &&
+        (filter_context == "ALL" || static_cast<int>(context) == filter.value("context_value", -1))) {
+      filter_match = pattern;
+      break;
+    }
+  }
   auto args = make_com<WebResourceRequestedArgs>(std::move(request), context);
   const int n = web_resource_requested_.invoke(
       [&](ICoreWebView2WebResourceRequestedEventHandler* h) { h->Invoke(this, args.get()); });
   json answer = args->answer();
   answer["deferred"] = args->deferred();
+  answer["filter_match"] = filter_match;
   log_answer("WebResourceRequested", n, std::move(answer));
 }
 

@@ -248,6 +248,7 @@ HRESULT CoreWebView::AddWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB
   json filter = {{"method", "AddWebResourceRequestedFilter"}, {"uri", text_or_null(uri)}, {"context", context_name(context)}};
   log_event("filter", filter);
   if (!uri) return E_POINTER;
+  filter["context_value"] = static_cast<int>(context);
   if (HRESULT hr = fail_point("AddWebResourceRequestedFilter"); FAILED(hr)) return hr;
   filters_.push_back(std::move(filter));
   return S_OK;
@@ -266,6 +267,7 @@ HRESULT CoreWebView::AddWebResourceRequestedFilterWithRequestSourceKinds(
                  {"source_kinds", static_cast<std::uint32_t>(kinds)}};
   log_event("filter", filter);
   if (!uri) return E_POINTER;
+  filter["context_value"] = static_cast<int>(context);
   if (HRESULT hr = fail_point("AddWebResourceRequestedFilterWithRequestSourceKinds"); FAILED(hr)) return hr;
   filters_.push_back(std::move(filter));
   return S_OK;
