@@ -92,7 +92,7 @@ def generate_source(folder: pathlib.Path, brotli: str, source_name: str) -> str:
         "",
     ]
     for index, (key, stream, hashes) in enumerate(documents):
-        lines.append("// %s" % key.encode("ascii", "backslashreplace").decode("ascii"))
+        lines.append("// %s" % cpp_string(key))
         lines.append("constexpr std::uint8_t stream_%d[] = {" % index)
         lines.append(cpp_bytes(stream))
         lines.append("};")

@@ -34,8 +34,8 @@ int run(std::span<const std::string_view> args) {
               phrase.data());
   for (const auto& [name, value] : response.headers) std::printf("%s: %s\n", name.c_str(), value.c_str());
   std::fputs("\n", stdout);
+  // The body exactly as sent, with no line break added.
   std::fwrite(response.body.data(), 1, response.body.size(), stdout);
-  std::fputs("\n", stdout);
   return 0;
 }
 
