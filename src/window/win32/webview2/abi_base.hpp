@@ -19,6 +19,10 @@
 // before it), and the END line's number must be the last declared. A missing,
 // doubled or misnumbered line is a compile error naming the slot.
 //
+// NOTE: no interface here overloads a method name, its own or a base's:
+// MSVC places overloaded virtuals next to each other in reverse order, which
+// would break "declaration order is slot order". Keep every name unique.
+//
 // Placeholders are non-pure and answer E_NOTIMPL, so an implementation of an
 // interface only writes the methods that are named. They take no arguments:
 // nobody calls them, they only keep the later slots in place.

@@ -7,8 +7,10 @@
 
 // IUnknown's destructor is public and non-virtual; a COM interface must not
 // add a virtual one (it would take vtable slots).
+#if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+#endif
 
 // ---- environment options: implemented by the application ----
 // Options2 ... Options8 each derive from IUnknown directly: one object
@@ -287,4 +289,6 @@ struct ICoreWebView2Controller4 : ICoreWebView2Controller3 {
   TALVO_WV2_END(ICoreWebView2Controller4, 37)
 };
 
+#if defined(__GNUC__)
 #pragma GCC diagnostic pop
+#endif

@@ -8,8 +8,10 @@
 
 // IUnknown's destructor is public and non-virtual; a COM interface must not
 // add a virtual one (it would take vtable slots).
+#if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+#endif
 
 // ---- event handlers: Invoke(sender, args); args are borrowed for the call.
 // Where args is IUnknown*, the event carries no data.
@@ -254,4 +256,6 @@ struct ICoreWebView2DownloadOperation : ::IUnknown {
   TALVO_WV2_END(ICoreWebView2DownloadOperation, 21)
 };
 
+#if defined(__GNUC__)
 #pragma GCC diagnostic pop
+#endif

@@ -7,8 +7,10 @@
 
 // IUnknown's destructor is public and non-virtual; a COM interface must not
 // add a virtual one (it would take vtable slots).
+#if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+#endif
 
 struct ICoreWebView2 : ::IUnknown {
   TALVO_WV2_INTERFACE(ICoreWebView2, ::IUnknown, "76ECEACB-0462-4D94-AC83-423A6793775E")
@@ -363,4 +365,6 @@ struct ICoreWebView2Deferral : ::IUnknown {
   TALVO_WV2_END(ICoreWebView2Deferral, 3)
 };
 
+#if defined(__GNUC__)
 #pragma GCC diagnostic pop
+#endif
