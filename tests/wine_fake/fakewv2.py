@@ -182,6 +182,15 @@ class Xvfb:
         return False
 
 
+def launch(program, channel, display, args=(), **popen):
+    """Starts a Windows program under Wine with the channel's environment on
+    `display`; stdout and stderr are captured as text unless given."""
+    env = {**os.environ, **channel.environment(), "DISPLAY": display, **popen.pop("env", {})}
+    popen.setdefault("stdout", subprocess.PIPE)
+    popen.setdefault("stderr", subprocess.PIPE)
+    return subprocess.Popen(["wine", str(program), *args], env=env, text=True, **popen)
+
+
 def copy_loader(dll, folder):
     """Puts the stand-in next to a program: the product loads WebView2Loader.dll
     only from its own folder."""

@@ -5,7 +5,6 @@ another version or in trouble would.
 Usage: fakewv2_config_test.py DRIVER.exe WebView2Loader.dll
 """
 
-import os
 import subprocess
 import sys
 import tempfile
@@ -33,9 +32,8 @@ class ConfigTest(unittest.TestCase):
         self.addCleanup(tmp.cleanup)
         channel = fakewv2.Channel(tmp.name)
         channel.configure(**config)
-        env = {**os.environ, **channel.environment(), "DISPLAY": self.xvfb.display}
-        driver = subprocess.Popen(["wine", DRIVER, fakewv2.windows_path(DLL)], env=env,
-                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        driver = fakewv2.launch(DRIVER, channel, self.xvfb.display, [fakewv2.windows_path(DLL)],
+                                stderr=subprocess.DEVNULL)
         try:
             if close:
                 channel.wait_for("move_focus", timeout=60)

@@ -5,7 +5,6 @@ must reach the driver's handlers and bring back their answers.
 Usage: fakewv2_smoke_test.py DRIVER.exe WebView2Loader.dll
 """
 
-import os
 import subprocess
 import sys
 import tempfile
@@ -24,9 +23,8 @@ class SmokeTest(unittest.TestCase):
         self.channel = fakewv2.Channel(Path(self.tmp.name) / "control")
         self.channel.configure()
         self.xvfb = fakewv2.Xvfb().__enter__()
-        env = {**os.environ, **self.channel.environment(), "DISPLAY": self.xvfb.display}
-        self.driver = subprocess.Popen(["wine", DRIVER, fakewv2.windows_path(DLL)], env=env,
-                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.driver = fakewv2.launch(DRIVER, self.channel, self.xvfb.display, [fakewv2.windows_path(DLL)],
+                                     stderr=subprocess.DEVNULL)
 
     def tearDown(self):
         if self.driver.poll() is None:
