@@ -14,7 +14,12 @@ std::string_view local_origin_host() { return host; }
 std::string request_path(std::string_view url) {
   url = url.substr(0, url.find_first_of("?#"));
   if (!url.starts_with(origin)) return {};
-  return std::string(url.substr(origin.size()));
+  const std::string_view path = url.substr(origin.size());
+  // NOTE: "http://talvo.localhost.example/" or "...localhost:8080/" starts
+  // with the same text but names another host or port: only a path (or
+  // nothing) may follow the origin.
+  if (!path.empty() && path.front() != '/') return {};
+  return std::string(path);
 }
 
 }  // namespace talvo::local

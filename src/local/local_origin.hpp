@@ -14,7 +14,7 @@ inline constexpr std::string_view scheme_name = "talvo";
 std::string_view local_origin_host();
 
 // What follows "http://talvo.localhost" in `url`, cut at the first "?" or
-// "#"; empty for any other URL (another host after "http://talvo.").
+// "#"; empty for any other URL (another host or a port after it).
 std::string request_path(std::string_view url);
 
 }  // namespace talvo::local

@@ -61,6 +61,9 @@ TEST(RequestPath, IsWhatFollowsTheLocalOriginBeforeQueryAndFragment) {
       {"http://talvo.localhost/a#b?c", "/a"},
       {"http://talvo.localhost?/x", ""},
       {"http://talvo.other/x", ""},
+      {"http://talvo.localhost.example/x", ""},
+      {"http://talvo.localhost:8080/x", ""},
+      {"http://talvo.localhost@example/x", ""},
       {"https://talvo.localhost/x", ""},
       {"http://talvo.localhost/a%20b", "/a%20b"},
   };
