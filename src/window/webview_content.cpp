@@ -1,0 +1,35 @@
+#include "window/webview_content.hpp"
+
+#include <utility>
+
+#include "local/local_origin.hpp"
+#include "local/webview_origin.hpp"
+
+namespace talvo::webview {
+
+WebViewContent::WebViewContent(const local::DocumentTable& documents, std::string policy,
+                               const bridge::CapabilitySet& capabilities, bridge::InvokeKey key,
+                               bridge::WebViewLookup webview_exists)
+    : documents_(&documents),
+      policy_(policy.empty() ? std::nullopt : std::optional<std::string>(std::move(policy))),
+      bridge_(capabilities, std::move(key), std::move(webview_exists)) {}
+
+void WebViewContent::add_to(WebViewOptions& options, const std::string& window_label) {
+  // Every window has exactly one web view, under the window's label.
+  const std::string& webview_label = options.label.empty() ? window_label : options.label;
+  auto scheme = std::make_unique<local::LocalScheme>(
+      *documents_, policy_, local::webview_origin(options.start_address, options.https_scheme), pool_);
+  const local::LocalScheme* serving = scheme.get();
+  schemes_.push_back(std::move(scheme));
+  options.custom_schemes[std::string(local::scheme_name)] = [serving](SchemeRequest request,
+                                                                      SchemeResponder respond) {
+    serving->handle(std::move(request), std::move(respond));
+  };
+  options.custom_schemes["ipc"] = bridge_.scheme_handler(window_label, webview_label);
+  options.web_message_handler = bridge_.message_handler(window_label, webview_label);
+  for (std::string& script : bridge_.initialization_scripts(window_label, webview_label)) {
+    options.initialization_scripts.push_back(std::move(script));
+  }
+}
+
+}  // namespace talvo::webview

@@ -1,0 +1,37 @@
+"""Without a WebView2 runtime the program shows the missing-runtime dialog,
+and after Enter ends with 101 and the fatal report: once without the loader
+next to the executable, once with a loader that finds no runtime."""
+
+from webview_support import Run, check, check_equal, main
+
+DOWNLOAD_PAGE = "https://developer.microsoft.com/en-us/microsoft-edge/webview2/"
+CONTENT = ("Could not find the WebView2 Runtime.\n\n"
+           f'Make sure it is installed or download it from <A href="{DOWNLOAD_PAGE}">{DOWNLOAD_PAGE}</A>\n\n'
+           "You may have it installed on another user account, but it is not available for this one.\n")
+ERROR = "Could not find the webview runtime, make sure it is installed"
+
+
+def dialog_then_exit(run):
+    dialog = run.probe("Error", action="--press-enter")
+    check(dialog is not None, "no dialog titled Error appeared")
+    texts = [child["text"] for child in dialog["children"]]
+    check(CONTENT in texts, f"the dialog's content text is missing: {texts}")
+    buttons = [child["text"] for child in dialog["children"] if child["class"].lower() == "button"]
+    check_equal(buttons, ["OK"], "the dialog's buttons")
+    check_equal(run.exit_code(), 101, "exit code after Enter")
+    stderr = run.stderr()
+    check("Failed to setup app: " in stderr and ERROR in stderr, f"fatal report on stderr: {stderr!r}")
+    check("runtime error: " + ERROR in stderr, f"the runtime error text: {stderr!r}")
+
+
+def test(args):
+    with Run(args, stand_in=False) as run:
+        dialog_then_exit(run)
+    with Run(args, version="no runtime") as run:
+        dialog_then_exit(run)
+        check(run.channel.events("version_probe"), "the loader was not probed")
+        check(not run.channel.events("create_environment"), "an environment was created without a runtime")
+
+
+if __name__ == "__main__":
+    main(test)
