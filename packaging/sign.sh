@@ -2,8 +2,9 @@
 # Signs talvo-desktop.exe with an Authenticode SHA-256 signature and a
 # timestamp counter-signature (osslsigncode).
 #
-#   sign.sh [--tsa-certs FILE --tsa-key FILE [--tsa-time UNIXTIME]] IN.exe OUT.exe
+#   sign.sh [--name PROGRAM] [--tsa-certs FILE --tsa-key FILE [--tsa-time UNIXTIME]] IN.exe OUT.exe
 #
+# PROGRAM is the signed program-name attribute (default: "TALVO Desktop").
 # The publisher's certificate, key and timestamp server are settings given
 # when packaging, never files kept in the repository:
 #   TALVO_SIGN_CERT       signing certificate chain (PEM or DER)   } or
@@ -15,12 +16,14 @@
 # in place of the server: for offline signing in tests only.
 set -euo pipefail
 
-usage() { echo "usage: sign.sh [--tsa-certs FILE --tsa-key FILE [--tsa-time T]] IN.exe OUT.exe" >&2; exit 2; }
+usage() { echo "usage: sign.sh [--name PROGRAM] [--tsa-certs FILE --tsa-key FILE [--tsa-time T]] IN.exe OUT.exe" >&2; exit 2; }
 fail() { echo "sign.sh: $*" >&2; exit 1; }
 
+name="TALVO Desktop"
 tsa=()
 while [ $# -gt 0 ]; do
   case $1 in
+    --name)      [ $# -ge 2 ] || usage; name=$2; shift 2 ;;
     --tsa-certs) [ $# -ge 2 ] || usage; tsa+=(-TSA-certs "$2"); shift 2 ;;
     --tsa-key)   [ $# -ge 2 ] || usage; tsa+=(-TSA-key "$2"); shift 2 ;;
     --tsa-time)  [ $# -ge 2 ] || usage; tsa+=(-TSA-time "$2"); shift 2 ;;
@@ -63,7 +66,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tmp=$work/signed.exe
 printf '%s' "${TALVO_SIGN_PASSWORD:-}" |
-  osslsigncode sign "${identity[@]}" "${password[@]}" -h sha256 -n "TALVO Desktop" \
+  osslsigncode sign "${identity[@]}" "${password[@]}" -h sha256 -n "$name" \
     "${timestamp[@]}" -in "$in" -out "$tmp" >/dev/null ||
   fail "osslsigncode could not sign $in"
 mv -f "$tmp" "$out"
