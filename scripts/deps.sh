@@ -15,7 +15,7 @@ packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
   wine wine64 xvfb xauth xdotool x11-utils imagemagick
   # packaging
-  osslsigncode python3-pefile librsvg2-bin icnsutils zlib1g-dev
+  osslsigncode openssl python3-pefile librsvg2-bin icnsutils zlib1g-dev
   # fuzzing
   clang-19 libclang-rt-19-dev
   # the real browser engine for the page bridge scripts
