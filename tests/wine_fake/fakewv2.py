@@ -17,7 +17,27 @@ the environment variable TALVO_FAKE_WEBVIEW2, a folder. In it:
   controller_completion and script_completion.
 - log.jsonl, one JSON object per line: {"seq": n, "event": ..., "cmd": id?, ...}.
 - cmd-NNNN.json, commands run on the program's main thread; each ends with a
-  "command_done" line, after the "answer" lines of the events it raised.
+  "command_done" line, after the "answer" lines of the events it raised:
+    navigate {uri, redirects?}            NavigationStarting, then ContentLoading
+                                          and NavigationCompleted unless cancelled
+    navigation_starting {uri, is_redirect?}
+    content_loading, navigation_completed {is_success?, web_error_status?}
+    new_window_requested {uri, features?: {left, top, width, height}}
+    web_resource_requested {uri, method?, headers?: [[name, value]...], body?, context?}
+    web_message_received {source, text} (a string) or {source, json} (any other value)
+    download_starting {uri, result_file_path, mime_type?}
+    window_close_requested, got_focus, lost_focus, document_title_changed {title}
+    contains_full_screen_element_changed {value}
+    state                                 the stand-in's view (bounds, visibility, ...)
+  Deferred answers arrive later as "deferral_completed" with the same "cmd".
+
+What the stand-in logs by itself (event names): version_probe,
+create_environment (folders), environment_options (every getter's answer),
+create_controller, setting (interface, name, value), color_scheme,
+register / unregister, add_script, filter, navigate, bounds, visibility,
+move_focus, parent_position_changed, allow_external_drop, response_created,
+execute_script, post_web_message, controller_close, destroyed (with the
+number of live objects left), injected_failure.
 
 Typical use:
 
