@@ -239,7 +239,8 @@ std::expected<Host, ParseError> parse_host(std::string_view input, bool is_opaqu
     return std::move(*opaque);
   }
   // Step 4-5: percent-decode, UTF-8 decode without BOM, domain to ASCII.
-  const std::string domain = utf8_sanitize(percent_decode(input));
+  std::string domain = percent_decode(input);
+  if (!is_valid_utf8(domain)) domain = utf8_sanitize(domain);
   auto ascii = domain_to_ascii(domain);
   if (!ascii) return std::unexpected(ParseError{"invalid domain name"});
   if (ends_in_a_number(*ascii)) {  // step 7

@@ -80,6 +80,18 @@ bool is_special_scheme(std::string_view scheme) noexcept {
   return scheme == "file" || special_default_port(scheme).has_value();
 }
 
+// UTF-8 percent-encode of one byte of a code point.
+void encode_byte(std::string& out, char c, EncodeSet set) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  const auto b = static_cast<unsigned char>(c);
+  if (!in_encode_set(b, set)) {
+    out += c;
+    return;
+  }
+  const char escape[3] = {'%', hex[b >> 4], hex[b & 0x0F]};
+  out.append(escape, 3);
+}
+
 // Preprocessing: strip leading and trailing C0 control or space, remove
 // every ASCII tab or newline, and make ill-formed UTF-8 into U+FFFD.
 std::string preprocess(std::string_view input) {
@@ -88,10 +100,16 @@ std::string preprocess(std::string_view input) {
   while (!input.empty() && c0_or_space(input.back())) input.remove_suffix(1);
   std::string out;
   out.reserve(input.size());
-  for (const char c : input) {
-    if (c != '\t' && c != '\n' && c != '\r') out += c;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    if (input[i] == '\t' || input[i] == '\n' || input[i] == '\r') {
+      out.append(input.substr(start, i - start));
+      start = i + 1;
+    }
   }
-  return utf8_sanitize(out);
+  out.append(input.substr(start));
+  if (!is_valid_utf8(out)) out = utf8_sanitize(out);
+  return out;
 }
 
 }  // namespace
@@ -114,7 +132,23 @@ class Parser {
   // Decrease the pointer by one; the loop increases it again. Wrapping to
   // SIZE_MAX and back to 0 is how "pointer = -1" restarts the input.
   void back() noexcept { --p_; }
-  [[nodiscard]] bool special() const noexcept { return is_special_scheme(url_.scheme_); }
+  [[nodiscard]] bool special() const noexcept { return special_; }
+  // The run of input from the pointer (a byte the state has already found
+  // ordinary) up to, not including, the next byte for which `stop` holds, or
+  // the end. The caller handles the run as the state would byte by byte and
+  // then calls `skip` with it.
+  template <typename Stop>
+  [[nodiscard]] std::string_view run_until(Stop stop) const noexcept {
+    std::size_t q = p_ + 1;
+    while (q < input_.size() && !stop(input_[q])) ++q;
+    return std::string_view(input_).substr(p_, q - p_);
+  }
+  // Leave the pointer on the run's last byte; the loop steps past it.
+  void skip(std::string_view run) noexcept { p_ += run.size() - 1; }
+  void set_scheme(std::string scheme) {
+    url_.scheme_ = std::move(scheme);
+    special_ = is_special_scheme(url_.scheme_);
+  }
   [[nodiscard]] bool is_end_of_authority() const noexcept {
     const char ch = c();
     return at_eof() || ch == '/' || ch == '?' || ch == '#' || (special() && ch == '\\');
@@ -142,10 +176,12 @@ class Parser {
   std::size_t p_ = 0;
   State state_ = State::scheme_start;
   std::string buffer_;
+  bool special_ = false;  // whether url_'s scheme is special
   bool at_sign_seen_ = false, inside_brackets_ = false, password_token_seen_ = false;
 };
 
 std::expected<Url, ParseError> Parser::run() {
+  buffer_.reserve(input_.size());
   for (;; ++p_) {
     const char ch = c();
     switch (state_) {
@@ -163,7 +199,7 @@ std::expected<Url, ParseError> Parser::run() {
         if (!at_eof() && (is_alpha(ch) || is_digit(ch) || ch == '+' || ch == '-' || ch == '.')) {
           buffer_ += lower(ch);
         } else if (ch == ':' && !at_eof()) {
-          url_.scheme_ = std::move(buffer_);
+          set_scheme(std::move(buffer_));
           buffer_.clear();
           if (url_.scheme_ == "file") {
             state_ = State::file;
@@ -191,7 +227,7 @@ std::expected<Url, ParseError> Parser::run() {
           return failure("relative URL without a base");
         }
         if (base_->has_opaque_path()) {
-          url_.scheme_ = base_->scheme_;
+          set_scheme(base_->scheme_);
           url_.opaque_path_ = base_->opaque_path_;
           url_.query_ = base_->query_;
           url_.fragment_.emplace();
@@ -222,7 +258,7 @@ std::expected<Url, ParseError> Parser::run() {
         break;
 
       case State::relative:
-        url_.scheme_ = base_->scheme_;
+        set_scheme(base_->scheme_);
         if (ch == '/' || (special() && ch == '\\')) {
           state_ = State::relative_slash;
         } else {
@@ -281,8 +317,8 @@ std::expected<Url, ParseError> Parser::run() {
               password_token_seen_ = true;
               continue;
             }
-            percent_encode_append(password_token_seen_ ? url_.password_ : url_.username_,
-                                  std::string_view(&b, 1), EncodeSet::userinfo);
+            encode_byte(password_token_seen_ ? url_.password_ : url_.username_, b,
+                        EncodeSet::userinfo);
           }
           buffer_.clear();
         } else if (is_end_of_authority()) {
@@ -291,7 +327,12 @@ std::expected<Url, ParseError> Parser::run() {
           buffer_.clear();
           state_ = State::host;
         } else {
-          buffer_ += ch;
+          const bool is_special = special();
+          const auto run = run_until([is_special](char b) {
+            return b == '@' || b == '/' || b == '?' || b == '#' || (is_special && b == '\\');
+          });
+          buffer_.append(run);
+          skip(run);
         }
         break;
 
@@ -311,10 +352,17 @@ std::expected<Url, ParseError> Parser::run() {
           url_.host_ = std::move(*host);
           buffer_.clear();
           state_ = State::path_start;
-        } else {
-          if (ch == '[') inside_brackets_ = true;
-          if (ch == ']') inside_brackets_ = false;
+        } else if (ch == '[' || ch == ']') {
+          inside_brackets_ = ch == '[';
           buffer_ += ch;
+        } else {
+          const bool is_special = special();
+          const auto run = run_until([is_special](char b) {
+            return b == ':' || b == '[' || b == ']' || b == '/' || b == '?' || b == '#' ||
+                   (is_special && b == '\\');
+          });
+          buffer_.append(run);
+          skip(run);
         }
         break;
 
@@ -344,7 +392,7 @@ std::expected<Url, ParseError> Parser::run() {
         break;
 
       case State::file:
-        url_.scheme_ = "file";
+        set_scheme("file");
         url_.host_ = EmptyHost{};
         if (ch == '/' || ch == '\\') {
           state_ = State::file_slash;
@@ -455,7 +503,12 @@ std::expected<Url, ParseError> Parser::run() {
             state_ = State::fragment;
           }
         } else {
-          percent_encode_append(buffer_, std::string_view(&input_[p_], 1), EncodeSet::path);
+          const bool is_special = special();
+          const auto run = run_until([is_special](char b) {
+            return b == '/' || b == '?' || b == '#' || (is_special && b == '\\');
+          });
+          percent_encode_append(buffer_, run, EncodeSet::path);
+          skip(run);
         }
         break;
       }
@@ -474,8 +527,9 @@ std::expected<Url, ParseError> Parser::run() {
           const auto rest = remaining();
           *url_.opaque_path_ += (rest.starts_with('?') || rest.starts_with('#')) ? "%20" : " ";
         } else {
-          percent_encode_append(*url_.opaque_path_, std::string_view(&input_[p_], 1),
-                                EncodeSet::c0_control);
+          const auto run = run_until([](char b) { return b == '?' || b == '#' || b == ' '; });
+          percent_encode_append(*url_.opaque_path_, run, EncodeSet::c0_control);
+          skip(run);
         }
         break;
 
@@ -489,14 +543,17 @@ std::expected<Url, ParseError> Parser::run() {
             state_ = State::fragment;
           }
         } else {
-          buffer_ += ch;
+          const auto run = run_until([](char b) { return b == '#'; });
+          buffer_.append(run);
+          skip(run);
         }
         break;
 
       case State::fragment:
-        if (!at_eof()) {
-          percent_encode_append(*url_.fragment_, std::string_view(&input_[p_], 1),
-                                EncodeSet::fragment);
+        if (!at_eof()) {  // the fragment runs to the end of the input
+          const auto run = run_until([](char) { return false; });
+          percent_encode_append(*url_.fragment_, run, EncodeSet::fragment);
+          skip(run);
         }
         break;
     }

@@ -81,18 +81,21 @@ bool in_encode_set(unsigned char b, EncodeSet set) noexcept {
 
 void percent_encode_append(std::string& out, std::string_view text, EncodeSet set,
                            bool space_as_plus) {
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (space_as_plus && b == ' ') {
+  std::size_t start = 0;  // bytes kept as they are are appended in runs
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const bool plus = space_as_plus && b == ' ';
+    if (!plus && !in_encode_set(b, set)) continue;
+    out.append(text.substr(start, i - start));
+    start = i + 1;
+    if (plus) {
       out += '+';
-    } else if (in_encode_set(b, set)) {
-      out += '%';
-      out += hex_upper[b >> 4];
-      out += hex_upper[b & 0x0F];
     } else {
-      out += c;
+      const char escape[3] = {'%', hex_upper[b >> 4], hex_upper[b & 0x0F]};
+      out.append(escape, 3);
     }
   }
+  out.append(text.substr(start));
 }
 
 std::string percent_encode(std::string_view text, EncodeSet set, bool space_as_plus) {
@@ -135,6 +138,7 @@ std::string utf8_sanitize(std::string_view bytes) {
 }
 
 bool is_valid_utf8(std::string_view bytes) noexcept {
+  while (!bytes.empty() && static_cast<unsigned char>(bytes.front()) < 0x80) bytes.remove_prefix(1);
   while (!bytes.empty()) {
     std::size_t bad = 1;
     const auto n = utf8_sequence(bytes, bad);
