@@ -17,7 +17,9 @@
 // slot count, each slot number must follow the previous one (every line
 // declares a tag overload for its number and requires the tag of the number
 // before it), and the END line's number must be the last declared. A missing,
-// doubled or misnumbered line is a compile error naming the slot.
+// doubled or misnumbered line is a compile error naming the slot. That the
+// compiler really lays the virtuals out in declaration order is checked by a
+// Wine test (tests/wine_fake/abi_layout_test.cpp) against the listed slots.
 //
 // NOTE: no interface here overloads a method name, its own or a base's:
 // MSVC places overloaded virtuals next to each other in reverse order, which
