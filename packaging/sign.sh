@@ -2,7 +2,7 @@
 # Signs talvo-desktop.exe with an Authenticode SHA-256 signature and a
 # timestamp counter-signature (osslsigncode).
 #
-#   sign.sh [--name PROGRAM] [--tsa-certs FILE --tsa-key FILE [--tsa-time UNIXTIME]] IN.exe OUT.exe
+#   sign.sh [--name PROGRAM] IN.exe OUT.exe
 #
 # PROGRAM is the signed program-name attribute (default: "TALVO Desktop").
 # The publisher's certificate, key and timestamp server are settings given
@@ -12,21 +12,15 @@
 #   TALVO_SIGN_PKCS12     a PKCS#12 file holding both
 #   TALVO_SIGN_PASSWORD   password of the key or the PKCS#12 file (optional)
 #   TALVO_TIMESTAMP_URL   RFC 3161 timestamp server
-# The --tsa-* options make osslsigncode act as its own timestamp authority
-# in place of the server: for offline signing in tests only.
 set -euo pipefail
 
-usage() { echo "usage: sign.sh [--name PROGRAM] [--tsa-certs FILE --tsa-key FILE [--tsa-time T]] IN.exe OUT.exe" >&2; exit 2; }
+usage() { echo "usage: sign.sh [--name PROGRAM] IN.exe OUT.exe" >&2; exit 2; }
 fail() { echo "sign.sh: $*" >&2; exit 1; }
 
 name="TALVO Desktop"
-tsa=()
 while [ $# -gt 0 ]; do
   case $1 in
-    --name)      [ $# -ge 2 ] || usage; name=$2; shift 2 ;;
-    --tsa-certs) [ $# -ge 2 ] || usage; tsa+=(-TSA-certs "$2"); shift 2 ;;
-    --tsa-key)   [ $# -ge 2 ] || usage; tsa+=(-TSA-key "$2"); shift 2 ;;
-    --tsa-time)  [ $# -ge 2 ] || usage; tsa+=(-TSA-time "$2"); shift 2 ;;
+    --name) [ $# -ge 2 ] || usage; name=$2; shift 2 ;;
     --) shift; break ;;
     -*) usage ;;
     *) break ;;
@@ -45,13 +39,8 @@ else
   fail "set TALVO_SIGN_PKCS12, or TALVO_SIGN_CERT and TALVO_SIGN_KEY"
 fi
 
-if [ ${#tsa[@]} -gt 0 ]; then
-  timestamp=("${tsa[@]}")
-elif [ -n "${TALVO_TIMESTAMP_URL:-}" ]; then
-  timestamp=(-ts "$TALVO_TIMESTAMP_URL")
-else
+[ -n "${TALVO_TIMESTAMP_URL:-}" ] ||
   fail "set TALVO_TIMESTAMP_URL: the signature needs a timestamp counter-signature"
-fi
 
 # The password travels through a pipe, not the command line (which other
 # users of the machine can read).
@@ -67,6 +56,6 @@ trap 'rm -rf "$work"' EXIT
 tmp=$work/signed.exe
 printf '%s' "${TALVO_SIGN_PASSWORD:-}" |
   osslsigncode sign "${identity[@]}" "${password[@]}" -h sha256 -n "$name" \
-    "${timestamp[@]}" -in "$in" -out "$tmp" >/dev/null ||
+    -ts "$TALVO_TIMESTAMP_URL" -in "$in" -out "$tmp" >/dev/null ||
   fail "osslsigncode could not sign $in"
 mv -f "$tmp" "$out"
