@@ -98,6 +98,8 @@ class SmokeTest(unittest.TestCase):
         out, _ = self.driver.communicate(timeout=60)
         self.assertEqual(self.driver.returncode, 0, out)
         self.assertIn("closed", out)
+        self.assertEqual([(e["name"], e.get("unknown", False)) for e in ch.events("unregister")],
+                         [(e["name"], False) for e in ch.events("register")])
         destroyed = ch.events("destroyed")
         self.assertEqual(destroyed[-1]["live"], 0, destroyed[-5:])
         self.assertTrue({e["object"] for e in destroyed} >= {"Environment", "Controller", "CoreWebView", "Settings"})
