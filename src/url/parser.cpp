@@ -69,17 +69,6 @@ bool starts_with_windows_drive_letter(std::string_view s) noexcept {
   return c == '/' || c == '\\' || c == '?' || c == '#';
 }
 
-std::optional<std::uint16_t> special_default_port(std::string_view scheme) noexcept {
-  if (scheme == "http" || scheme == "ws") return 80;
-  if (scheme == "https" || scheme == "wss") return 443;
-  if (scheme == "ftp") return 21;
-  return std::nullopt;
-}
-
-bool is_special_scheme(std::string_view scheme) noexcept {
-  return scheme == "file" || special_default_port(scheme).has_value();
-}
-
 // UTF-8 percent-encode of one byte of a code point.
 void encode_byte(std::string& out, char c, EncodeSet set) {
   static constexpr char hex[] = "0123456789ABCDEF";
@@ -377,7 +366,7 @@ std::expected<Url, ParseError> Parser::run() {
               if (port > 65535) return failure("port out of range");
             }
             const auto value = static_cast<std::uint16_t>(port);
-            if (special_default_port(url_.scheme_) == value) {
+            if (special_scheme_port(url_.scheme_) == value) {
               url_.port_.reset();
             } else {
               url_.port_ = value;

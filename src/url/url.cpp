@@ -14,21 +14,23 @@ std::string decimal(unsigned value) {
   return std::string(buf, r.ptr);
 }
 
-std::optional<std::uint16_t> special_default_port(std::string_view scheme) noexcept {
+}  // namespace
+
+std::optional<std::uint16_t> special_scheme_port(std::string_view scheme) noexcept {
   if (scheme == "http" || scheme == "ws") return 80;
   if (scheme == "https" || scheme == "wss") return 443;
   if (scheme == "ftp") return 21;
   return std::nullopt;
 }
 
-}  // namespace
-
-bool Url::is_special() const noexcept {
-  return scheme_ == "file" || special_default_port(scheme_).has_value();
+bool is_special_scheme(std::string_view scheme) noexcept {
+  return scheme == "file" || special_scheme_port(scheme).has_value();
 }
 
+bool Url::is_special() const noexcept { return is_special_scheme(scheme_); }
+
 std::optional<std::uint16_t> Url::default_port() const noexcept {
-  return special_default_port(scheme_);
+  return special_scheme_port(scheme_);
 }
 
 std::optional<std::uint16_t> Url::port_or_default() const noexcept {
@@ -88,7 +90,7 @@ std::string Url::origin() const {
     if (inner && (inner->scheme() == "http" || inner->scheme() == "https")) return inner->origin();
     return "null";
   }
-  if (!special_default_port(scheme_) || !host_) return "null";  // opaque origin
+  if (!special_scheme_port(scheme_) || !host_) return "null";  // opaque origin
   std::string out = scheme_;
   out += "://";
   out += serialize_host(*host_);

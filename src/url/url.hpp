@@ -25,6 +25,11 @@ inline bool operator==(const OpaqueHost& a, const OpaqueHost& b) { return a.text
 inline bool operator==(const EmptyHost&, const EmptyHost&) { return true; }
 using Host = std::variant<Domain, Ipv4, Ipv6, OpaqueHost, EmptyHost>;
 
+// Special schemes (ftp, file, http, https, ws, wss) and their default ports
+// (file has none).
+[[nodiscard]] bool is_special_scheme(std::string_view scheme) noexcept;
+[[nodiscard]] std::optional<std::uint16_t> special_scheme_port(std::string_view scheme) noexcept;
+
 // The serialisation of a host (IPv6 in brackets, compressed).
 std::string serialize_host(const Host& host);
 
