@@ -152,7 +152,9 @@ def wait_until(condition, tries=50):
 
 def test(args):
     # The first response the runtime is asked for cannot be made.
-    with Run(args, fail={"CreateWebResourceResponse": {"hresult": "E_OUTOFMEMORY", "nth": 1}}) as run:
+    # Windows 10 under its own name, so that the window may go dark.
+    with Run(args, fail={"CreateWebResourceResponse": {"hresult": "E_OUTOFMEMORY", "nth": 1}},
+             exe_name="talvo-desktop-webview-events.exe", windows_version="win10") as run:
         run.channel.wait_for("register", name="ContainsFullScreenElementChanged")
         scripts = [e["script"] for e in run.channel.events("add_script")]
         keys = [m.group(1) for s in scripts for m in [re.search(r'const invokeKey = "([^"]+)"', s)] if m]

@@ -40,10 +40,12 @@ class Run:
     stand-in WebView2Loader.dll sits next to the executable and `channel`
     steers and observes it."""
 
-    def __init__(self, args, stand_in=True, omit=(), fail=None, version=None):
+    def __init__(self, args, stand_in=True, omit=(), fail=None, version=None, exe_name="talvo-desktop.exe",
+                 windows_version=None):
         self.args = args
         self.folder = Path(tempfile.mkdtemp(prefix="talvo-webview-"))
-        self.exe = self.folder / "talvo-desktop.exe"
+        self.exe = self.folder / exe_name
+        self.windows_version = windows_version
         shutil.copyfile(args.exe, self.exe)
         self.channel = fakewv2.Channel(self.folder / "control")
         if stand_in:
@@ -57,6 +59,11 @@ class Run:
         self.display.__enter__()
         self.env = {**os.environ, "DISPLAY": self.display.display, "WINEDEBUG": "-all",
                     **self.channel.environment()}
+        if self.windows_version:
+            # Wine's per-program setting: only an executable of this name sees it.
+            key = "HKCU\\Software\\Wine\\AppDefaults\\" + self.exe.name
+            subprocess.run(["wine", "reg", "add", key, "/v", "Version", "/d", self.windows_version, "/f"],
+                           env=self.env, check=True, capture_output=True)
         with open(self.stderr_path, "wb") as stderr:
             self.process = subprocess.Popen(["wine", str(self.exe)], cwd=self.folder, env=self.env,
                                             stdout=subprocess.DEVNULL, stderr=stderr)

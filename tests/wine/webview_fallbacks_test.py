@@ -1,0 +1,44 @@
+"""A runtime without the later interfaces still gets a web view, with the
+older calls and without the later settings; a runtime without
+ICoreWebView2_4, or a failing step, fails the creation with 101."""
+
+from webview_support import START_ADDRESS, Run, check, check_equal, main
+
+LATER = ["ICoreWebView2Settings2", "ICoreWebView2Settings3", "ICoreWebView2Settings4", "ICoreWebView2Settings5",
+         "ICoreWebView2Settings6", "ICoreWebView2Settings7", "ICoreWebView2Settings8", "ICoreWebView2Settings9",
+         "ICoreWebView2Environment10", "ICoreWebView2_13", "ICoreWebView2_22", "ICoreWebView2Controller4"]
+
+
+def fails_with(run, text):
+    check_equal(run.exit_code(), 101, "exit code of a failed creation")
+    stderr = run.stderr()
+    check("Failed to setup app: " in stderr and "runtime error: failed to create webview: " + text in stderr,
+          f"fatal report: {stderr!r}")
+
+
+def test(args):
+    with Run(args, omit=LATER) as run:
+        run.channel.wait_for("register", name="ContainsFullScreenElementChanged")
+        check_equal(run.channel.events("create_controller")[0]["method"], "CreateCoreWebView2Controller",
+                    "controller creation without ICoreWebView2Environment10")
+        check_equal([e["interface"] for e in run.channel.events("setting")], ["ICoreWebView2Settings"] * 5,
+                    "settings without the later interfaces")
+        check_equal(run.channel.events("color_scheme"), [], "colour scheme without ICoreWebView2_13")
+        check_equal(sorted((f["method"], f["uri"]) for f in run.channel.events("filter")),
+                    [("AddWebResourceRequestedFilter", "http://ipc.*"), ("AddWebResourceRequestedFilter", "http://talvo.*")],
+                    "filters without ICoreWebView2_22")
+        check_equal(run.channel.events("allow_external_drop"), [], "AllowExternalDrop without ICoreWebView2Controller4")
+        check_equal([n["uri"] for n in run.channel.events("navigate")], [START_ADDRESS], "first navigation")
+        run.probe(action="--close")
+        check_equal(run.exit_code(), 0, "exit code")
+
+    with Run(args, omit=["ICoreWebView2_4"]) as run:
+        fails_with(run, "DownloadStarting")
+        check_equal(run.channel.events("navigate"), [], "navigation after a failed creation")
+
+    with Run(args, fail={"Navigate": "E_ACCESSDENIED"}) as run:
+        fails_with(run, "navigation")
+
+
+if __name__ == "__main__":
+    main(test)
