@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ std::string quad(DWORD ms, DWORD ls) {
            "." + std::to_string(LOWORD(ls));
 }
 
+struct LocalFreeDeleter {
+    void operator()(wchar_t** argv) const noexcept { LocalFree(argv); }
+};
+
 void line(const std::string& name, const std::string& value) {
     std::printf("%s=%s\n", name.c_str(), value.c_str());
 }
@@ -37,12 +42,12 @@ void line(const std::string& name, const std::string& value) {
 
 int main() {
     int argc = 0;
-    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (argv == nullptr || argc != 2) {
+    const std::unique_ptr<wchar_t*, LocalFreeDeleter> argv(CommandLineToArgvW(GetCommandLineW(), &argc));
+    if (!argv || argc != 2) {
         std::fputs("usage: verinfo FILE.exe\n", stderr);
         return 2;
     }
-    const wchar_t* path = argv[1];
+    const wchar_t* path = argv.get()[1];
     DWORD handle = 0;
     const DWORD size = GetFileVersionInfoSizeW(path, &handle);
     if (size == 0) {
@@ -81,6 +86,5 @@ int main() {
             line("String." + utf8(key), utf8(static_cast<const wchar_t*>(value)));
         }
     }
-    LocalFree(argv);
     return 0;
 }
