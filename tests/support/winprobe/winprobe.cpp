@@ -76,12 +76,8 @@ void print_info(HWND hwnd) {
   std::printf("class_style=0x%08lx\n", static_cast<unsigned long>(GetClassLongPtrW(hwnd, GCL_STYLE)));
   std::printf("class_icon=%d\nclass_cursor=%d\nclass_background=%d\n", GetClassLongPtrW(hwnd, GCLP_HICON) != 0,
               GetClassLongPtrW(hwnd, GCLP_HCURSOR) != 0, GetClassLongPtrW(hwnd, GCLP_HBRBACKGROUND) != 0);
-  DWORD_PTR icon = 0;
-  SendMessageTimeoutW(hwnd, WM_GETICON, ICON_SMALL, 0, SMTO_ABORTIFHUNG, 5000, &icon);
-  std::printf("small_icon=%d\n", icon != 0);
-  icon = 0;
-  SendMessageTimeoutW(hwnd, WM_GETICON, ICON_BIG, 0, SMTO_ABORTIFHUNG, 5000, &icon);
-  std::printf("big_icon=%d\n", icon != 0);
+  std::printf("small_icon=%d\n", SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0) != 0);
+  std::printf("big_icon=%d\n", SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0) != 0);
   if (HMENU menu = GetSystemMenu(hwnd, FALSE)) {
     const UINT state = GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND);
     std::printf("close_enabled=%d\n", state != static_cast<UINT>(-1) && !(state & (MF_DISABLED | MF_GRAYED)));
@@ -97,6 +93,19 @@ void print_info(HWND hwnd) {
                 mmi.ptMaxTrackSize.x, mmi.ptMaxTrackSize.y);
   RECT adjusted{0, 0, 0, 0};
   if (AdjustWindowRectEx(&adjusted, style, FALSE, ex)) rect("own_frame", adjusted);
+  // The frame at the window's own DPI, as the window computes its limits.
+  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+  using AdjustForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  auto dpi_for_window =
+      reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void*>(GetProcAddress(user32, "GetDpiForWindow")));
+  auto adjust_for_dpi =
+      reinterpret_cast<AdjustForDpiFn>(reinterpret_cast<void*>(GetProcAddress(user32, "AdjustWindowRectExForDpi")));
+  const UINT dpi = dpi_for_window ? dpi_for_window(hwnd) : 96;
+  std::printf("window_dpi=%u\n", dpi);
+  RECT at_dpi{0, 0, 0, 0};
+  if (adjust_for_dpi ? adjust_for_dpi(&at_dpi, style, FALSE, ex, dpi) : AdjustWindowRectEx(&at_dpi, style, FALSE, ex))
+    rect("own_frame_dpi", at_dpi);
   if (HWND child = GetWindow(hwnd, GW_CHILD)) {
     RECT ch{};
     GetWindowRect(child, &ch);

@@ -1,0 +1,30 @@
+// Test-only build: the program, reporting the main window's theme on
+// standard error: "theme=<light|dark>" once the window exists, and again on
+// every theme-changed event.
+#include "app_context.hpp"
+#include "setup.hpp"
+#include "shell/entry.hpp"
+#include "shell/process.hpp"
+#include "window/window_builder.hpp"
+
+namespace {
+
+void report(talvo::Theme theme) {
+  talvo::shell::write_stderr(theme == talvo::Theme::dark ? "theme=dark\n" : "theme=light\n");
+}
+
+}  // namespace
+
+int main() {
+  talvo::shell::AppBuilder builder;
+  builder
+      .setup([](talvo::shell::Application& app) -> talvo::Result<void> {
+        if (auto r = talvo::setup(app); !r) return r;
+        if (auto theme = talvo::window::WindowHandle(app, "talvo").theme()) report(*theme);
+        return {};
+      })
+      .on_event([](talvo::shell::Application&, const talvo::shell::AppEvent& event, talvo::shell::EventControl&) {
+        if (event.kind == talvo::shell::AppEvent::Kind::window_theme_changed && event.theme) report(*event.theme);
+      });
+  return talvo::shell::run_main(std::move(builder), talvo::build_app_context, talvo::shell::create_native_platform);
+}
