@@ -1,0 +1,209 @@
+// The run sequence over a fake platform: the hook runs once on the ready
+// event, the builder checks labels in order, and the last window's
+// destruction ends the loop with 0.
+#include "shell/application.hpp"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "setup.hpp"
+#include "shell/builder.hpp"
+#include "shell/errors.hpp"
+#include "window/window_builder.hpp"
+
+namespace talvo::shell {
+namespace {
+
+class FakeLoop final : public RunLoop {
+ public:
+  int run(RunLoopHandler& handler) override {
+    handler.ready();
+    while (!exit_code && !work.empty()) {
+      auto w = std::move(work.front());
+      work.pop_front();
+      w();
+    }
+    const int code = exit_code.value_or(0);
+    handler.exit(code);
+    return code;
+  }
+  void post(std::function<void()> w) override { work.push_back(std::move(w)); }
+  void request_exit(int code) override { exit_code = code; }
+  [[nodiscard]] bool on_main_thread() const noexcept override { return true; }
+
+  std::deque<std::function<void()>> work;
+  std::optional<int> exit_code;
+};
+
+struct Record {
+  std::vector<std::string> created;
+  std::vector<window::WindowSpec> specs;
+  std::vector<WebViewOptions> webviews;
+  int releases = 0;
+};
+
+class FakeWindow final : public window::NativeWindow {
+ public:
+  FakeWindow(std::string label, Record& r, RunLoop& loop, window::WindowEvents& events)
+      : label_(std::move(label)), record_(&r), loop_(&loop), events_(&events) {}
+  [[nodiscard]] const std::string& label() const noexcept override { return label_; }
+  // Like the native window: destruction arrives later, from the queue.
+  void release() override {
+    ++record_->releases;
+    loop_->post([events = events_, label = label_] { events->destroyed(label); });
+  }
+  void destroy_now() override {}
+  [[nodiscard]] Theme theme() const override { return Theme::light; }
+  [[nodiscard]] double scale_factor() const override { return 1.0; }
+
+ private:
+  std::string label_;
+  Record* record_;
+  RunLoop* loop_;
+  window::WindowEvents* events_;
+};
+
+class FakeWindows final : public window::WindowPlatform {
+ public:
+  FakeWindows(Record& r, RunLoop& loop) : record_(&r), loop_(&loop) {}
+  Result<std::unique_ptr<window::NativeWindow>> create_window(const window::WindowSpec& spec,
+                                                              const WebViewOptions& webview, std::string_view,
+                                                              window::WindowEvents& events) override {
+    if (fail) return std::unexpected(window_creation_failed(5));
+    record_->created.push_back(spec.label);
+    record_->specs.push_back(spec);
+    record_->webviews.push_back(webview);
+    return std::make_unique<FakeWindow>(spec.label, *record_, *loop_, events);
+  }
+  bool fail = false;
+
+ private:
+  Record* record_;
+  RunLoop* loop_;
+};
+
+struct Fixture {
+  Record record;
+  FakeLoop* loop = nullptr;
+  FakeWindows* windows = nullptr;
+  std::vector<AppEvent::Kind> events;
+
+  std::unique_ptr<Application> assemble(SetupHook hook) {
+    AppBuilder builder;
+    builder.setup(std::move(hook)).on_event([this](Application&, const AppEvent& e, EventControl&) {
+      events.push_back(e.kind);
+    });
+    auto app = std::move(builder).assemble(*build_app_context(), [this]() -> Result<Platform> {
+      auto l = std::make_unique<FakeLoop>();
+      auto w = std::make_unique<FakeWindows>(record, *l);
+      loop = l.get();
+      windows = w.get();
+      return Platform{std::move(l), std::move(w)};
+    });
+    EXPECT_TRUE(app.has_value());
+    return std::move(*app);
+  }
+};
+
+TEST(Assembly, BuiltInModulesThenChannelInOrder) {
+  Fixture f;
+  auto app = f.assemble(nullptr);
+  std::vector<std::string_view> names;
+  for (const auto& m : app->modules()) names.push_back(m->name());
+  EXPECT_EQ(names, (std::vector<std::string_view>{"path", "event", "window", "webview", "app", "resources", "image",
+                                                  "menu", "channel"}));
+  EXPECT_EQ(app->invoke_key().text().size(), 20u);
+}
+
+TEST(Assembly, FirstFailingStepEndsIt) {
+  AppBuilder builder;
+  auto app = std::move(builder).assemble(*build_app_context(), []() -> Result<Platform> {
+    return std::unexpected(runtime_error("no loop"));
+  });
+  ASSERT_FALSE(app);
+  EXPECT_EQ(display_text(app.error()), "runtime error: no loop");
+}
+
+TEST(RunSequence, HookOpensTheMainWindowAndClosingItEndsWith0) {
+  Fixture f;
+  int hook_runs = 0;
+  auto app = f.assemble([&](Application& a) -> Result<void> {
+    ++hook_runs;
+    EXPECT_TRUE(f.record.created.empty()) << "no window before the hook";
+    return setup(a);
+  });
+  f.loop->post([&] { app->close_requested("talvo"); });
+  EXPECT_EQ(app->run(), 0);
+  EXPECT_EQ(hook_runs, 1);
+  EXPECT_TRUE(app->setup_ran());
+  ASSERT_EQ(f.record.created, std::vector<std::string>{"talvo"});
+
+  const window::WindowSpec& spec = f.record.specs[0];
+  EXPECT_EQ(spec.title, "TALVO Desktop");
+  EXPECT_EQ(spec.inner_size, (geometry::LogicalSize{1140, 780}));
+  EXPECT_EQ(spec.limits.min_width, 760);
+  EXPECT_EQ(spec.limits.min_height, 520);
+  EXPECT_FALSE(spec.limits.max_width);
+  EXPECT_TRUE(spec.centre);
+  EXPECT_FALSE(spec.position);
+  ASSERT_TRUE(spec.icon);
+  EXPECT_EQ(spec.icon->rgba.data(), default_window_icon().rgba.data());
+  const WebViewOptions& wv = f.record.webviews[0];
+  EXPECT_EQ(wv.start_address.href(), start_address());
+  EXPECT_FALSE(wv.devtools);
+  ASSERT_TRUE(wv.navigation_rule);
+  ASSERT_TRUE(wv.new_window_rule);
+  EXPECT_TRUE(wv.navigation_rule(wv.start_address));
+  EXPECT_EQ(wv.new_window_rule(wv.start_address, {}), NewWindowAnswer::refuse);
+
+  EXPECT_EQ(f.record.releases, 1);
+  const std::vector<AppEvent::Kind> expected{AppEvent::Kind::ready, AppEvent::Kind::window_close_requested,
+                                             AppEvent::Kind::window_destroyed, AppEvent::Kind::exit_requested,
+                                             AppEvent::Kind::exit};
+  EXPECT_EQ(f.events, expected);
+}
+
+TEST(WindowBuilder, LabelChecksInOrder) {
+  Fixture f;
+  std::vector<std::string> texts;
+  auto app = f.assemble([&](Application& a) -> Result<void> {
+    auto address = url::parse(start_address());
+    auto build = [&](std::string label) {
+      auto r = window::WindowBuilder(a, std::move(label), *address).build();
+      texts.push_back(r ? "ok" : display_text(r.error()));
+    };
+    build("talvo");
+    build("talvo");
+    build("bad label");
+    build("");
+    return {};
+  });
+  EXPECT_EQ(app->run(), 0);
+  // The pending web view's label is checked before the characters, and a
+  // failed build leaves no window behind.
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "ok", "a webview with label `talvo` already exists",
+                       "runtime error: Window labels must only include alphanumeric characters, `-`, `/`, `:` and `_`.",
+                       "ok"}));
+  EXPECT_EQ(f.record.created, (std::vector<std::string>{"talvo", ""}));
+}
+
+TEST(WindowBuilder, NativeFailureIsReturnedAndLeavesNoWindow) {
+  Fixture f;
+  std::optional<Error> error;
+  auto app = f.assemble([&](Application& a) -> Result<void> {
+    f.windows->fail = true;
+    auto r = setup(a);
+    if (!r) error = r.error();
+    auto lock = a.windows().lock();
+    EXPECT_EQ(a.windows().size(lock), 0u);
+    return {};
+  });
+  EXPECT_EQ(app->run(), 0);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(display_text(*error), "runtime error: failed to create window");
+}
+
+}  // namespace
+}  // namespace talvo::shell
