@@ -77,16 +77,18 @@ class App:
 
 
 class Session:
-    def __init__(self, copy_prefix=False, log_pixels=None, screen="1920x1080x24"):
+    def __init__(self, copy_prefix=False, log_pixels=None, windows_version=None, screen="1920x1080x24"):
         """copy_prefix: run in a private copy of the fixture's prefix (needed
         when a test changes the registry); log_pixels: the system DPI Wine
-        reports (implies copy_prefix)."""
+        reports; windows_version: the version Wine reports, e.g. "win10"
+        (both imply copy_prefix)."""
         self.exe = _env_path("TALVO_EXE")
         self.winprobe = _env_path("TALVO_WINPROBE")
         self.loader = _env_path("TALVO_WEBVIEW2_LOADER", required=False)
         self.fixture_prefix = _env_path("TALVO_WINEPREFIX")
-        self.copy_prefix = copy_prefix or log_pixels is not None
+        self.copy_prefix = copy_prefix or log_pixels is not None or windows_version is not None
         self.log_pixels = log_pixels
+        self.windows_version = windows_version
         self.screen = screen
         self.apps = []
         self.xvfb = None
@@ -100,6 +102,8 @@ class Session:
             self._start_xvfb()
             if self.log_pixels is not None:
                 self.reg_add(r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", str(self.log_pixels))
+            if self.windows_version is not None:
+                self.reg_add(r"HKCU\Software\Wine", "Version", "REG_SZ", self.windows_version)
         except BaseException:
             self.__exit__(None, None, None)
             raise
