@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Builds talvo-desktop.exe and runs it under Wine.
+#   With a display: the window opens there; the script ends when it closes.
+#   Without one: on a private Xvfb; once the window shows, a screenshot goes
+#   to build/screenshot.png, the window is closed with WM_CLOSE and the
+#   script exits with the program's exit code.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$here"
+
+bash scripts/deps.sh
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$(nproc)"
+
+bin=build/windows
+run=build/run
+mkdir -p "$run"
+cp "$bin/src/talvo-desktop.exe" "$run/"
+# Without Microsoft's WebView2Loader.dll next to the program, the tests'
+# stand-in runtime takes its place here (it ships with nothing).
+if [ ! -f "$run/WebView2Loader.dll" ] || [ -f "$run/.stand-in-loader" ]; then
+  stand_in=$bin/tests/support/fake_webview2/WebView2Loader.dll
+  if [ -f "$stand_in" ]; then
+    cp "$stand_in" "$run/WebView2Loader.dll"
+    touch "$run/.stand-in-loader"
+  fi
+fi
+
+export WINEPREFIX=$here/$bin/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+bash tests/support/wineprefix/make-prefix.sh "$WINEPREFIX"
+
+if [ -n "${DISPLAY:-}" ]; then
+  set +e
+  wine "$run/talvo-desktop.exe"
+  exit $?
+fi
+
+probe=$bin/tests/support/winprobe/winprobe.exe
+xvfb_pid=
+app_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display and writes its number to the given descriptor.
+display_file=$(mktemp)
+exec 3>"$display_file"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 1 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$display_file")"
+rm -f "$display_file"
+
+# Output of the Windows side through files: Wine's background processes
+# would keep a pipe open.
+probe_out=$(mktemp)
+wineserver -p
+wine "$run/talvo-desktop.exe" 2>"$run/stderr.txt" &
+app_pid=$!
+
+shown=
+for _ in $(seq 1 120); do
+  if ! kill -0 "$app_pid" 2>/dev/null; then break; fi
+  wine "$probe" list "TALVO Desktop" >"$probe_out" 2>/dev/null || true
+  if [ -s "$probe_out" ]; then shown=1; break; fi
+  sleep 0.5
+done
+rm -f "$probe_out"
+
+if [ -n "$shown" ]; then
+  sleep 1  # let the first paint land in the picture
+  import -window root build/screenshot.png
+  echo "screenshot: $here/build/screenshot.png"
+  wine "$probe" send "TALVO Desktop" close >/dev/null 2>&1 || true
+else
+  echo "the window did not appear" >&2
+  cat "$run/stderr.txt" >&2 || true
+fi
+
+set +e
+wait "$app_pid"
+code=$?
+app_pid=
+echo "exit code: $code"
+exit "$code"
