@@ -1,5 +1,7 @@
 // The context creation thread with the C++ library alone (non-Windows
 // builds); std::thread cannot reserve a stack size, the default serves here.
+#include <string>
+#include <system_error>
 #include <thread>
 
 #include "shell/errors.hpp"
@@ -10,7 +12,11 @@ namespace talvo::shell {
 
 std::unique_ptr<AppContext> build_context_on_thread(const ContextFactory& build) {
   std::optional<Result<std::unique_ptr<AppContext>>> result;
-  std::thread([&] { result.emplace(build()); }).join();
+  try {
+    std::thread([&] { result.emplace(build()); }).join();
+  } catch (const std::system_error& e) {
+    fatal(std::string("unable to create thread with 8MiB stack: ") + e.what());
+  }
   if (!result || !*result) {
     write_stderr("building the generated application context failed during creation\n");
     end_process(exit_fatal);
