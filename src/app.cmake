@@ -24,7 +24,7 @@ add_library(talvo_app_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/window/window_builder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/window_table.cpp)
 target_link_libraries(talvo_app_core PUBLIC talvo_warnings talvo_window_rules talvo_default_icon talvo_url
-  talvo_rules talvo_bridge talvo_local)
+  talvo_rules talvo_bridge talvo_local talvo_webview_content)
 
 # The process end and the context thread, per platform.
 if(NOT WIN32)

@@ -12,7 +12,13 @@ Application::Application(std::unique_ptr<AppContext> context, SetupHook hook, Ru
       callback_(std::move(callback)),
       modules_(std::move(modules)),
       key_(std::move(key)),
-      platform_(std::move(platform)) {}
+      platform_(std::move(platform)),
+      webview_content_(std::make_unique<webview::WebViewContent>(
+          *context_->documents, context_->configuration.content_security_policy, *context_->capabilities, key_,
+          [this](std::string_view label) {
+            auto lock = windows_.lock();
+            return windows_.has_webview(lock, label);
+          })) {}
 
 Application::~Application() {
   auto lock = windows_.lock();

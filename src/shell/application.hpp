@@ -12,6 +12,7 @@
 #include "app_context.hpp"
 #include "local/invoke_key.hpp"
 #include "shell/error.hpp"
+#include "window/webview_content.hpp"
 #include "shell/modules.hpp"
 #include "shell/run_loop.hpp"
 #include "window/native_window.hpp"
@@ -75,6 +76,8 @@ class Application final : public RunLoopHandler, public window::WindowEvents {
   [[nodiscard]] window::WindowPlatform& platform() noexcept { return *platform_.windows; }
   [[nodiscard]] RunLoop& run_loop() noexcept { return *platform_.run_loop; }
   [[nodiscard]] const bridge::InvokeKey& invoke_key() const noexcept { return key_; }
+  // The local scheme and the page bridge that every web view carries.
+  [[nodiscard]] webview::WebViewContent& webview_content() noexcept { return *webview_content_; }
   [[nodiscard]] const std::vector<std::unique_ptr<Module>>& modules() const noexcept { return modules_; }
   [[nodiscard]] bool setup_ran() const noexcept { return setup_ran_; }
 
@@ -107,6 +110,7 @@ class Application final : public RunLoopHandler, public window::WindowEvents {
   std::vector<std::unique_ptr<Module>> modules_;
   bridge::InvokeKey key_;
   Platform platform_;  // outlives the windows below
+  std::unique_ptr<webview::WebViewContent> webview_content_;  // outlives the web views
   window::WindowTable windows_;
   // Windows that left the table while one of their own messages was being
   // handled; released at the exit clean-up at the latest.

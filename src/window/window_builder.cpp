@@ -97,6 +97,7 @@ Result<WindowHandle> WindowBuilder::build() && {
   // 5. Placement, native window and web view, on the main thread; the table
   //    is not locked meanwhile, since creating the web view dispatches
   //    messages that may reach the table.
+  app.webview_content().add_to(webview_, spec_.label);
   Result<std::unique_ptr<NativeWindow>> native = app.platform().create_window(spec_, webview_, app.context().configuration.identifier, app);
   if (!native) return std::unexpected(std::move(native).error());
   // 6. Enter the window and its web view under the label.
