@@ -1,4 +1,4 @@
-# The web view inside a window (Windows). Without the web view layer this is
-# the host child window alone, so that the window opens and stays.
-add_library(talvo_webview_host STATIC ${CMAKE_CURRENT_LIST_DIR}/webview_host_basic.cpp)
-target_link_libraries(talvo_webview_host PUBLIC talvo_warnings)
+# The web view inside a window (Windows): the WebView2 web view of
+# src/window/win32/webview2/ (library talvo_webview2).
+add_library(talvo_webview_host INTERFACE)
+target_link_libraries(talvo_webview_host INTERFACE talvo_webview2)
