@@ -44,9 +44,9 @@ REGISTRATIONS = ["WindowCloseRequested", "ContentLoading", "NavigationCompleted"
                  "GotFocus", "LostFocus", "ContainsFullScreenElementChanged"]
 
 
-def test(args):
+def test():
     shutil.rmtree(profile_folder(), ignore_errors=True)
-    with Run(args) as run:
+    with Run() as run:
         run.channel.wait_for("register", name="ContainsFullScreenElementChanged")
         log = run.channel.log()
         seq = {}  # the first seq of each kind of step, for the order checks

@@ -7,9 +7,8 @@ own close request."""
 import json
 import re
 import subprocess
-import time
 
-from webview_support import START_ADDRESS, Run, check, check_equal, main
+from webview_support import START_ADDRESS, Run, check, check_equal, main, wait_until
 
 ALLOWED = [
     START_ADDRESS,
@@ -142,18 +141,10 @@ def check_close_request(run):
     check_equal([c for c in window["children"] if c["parent_is_window"]], [], "child windows after close request")
 
 
-def wait_until(condition, tries=50):
-    for _ in range(tries):
-        if condition():
-            return True
-        time.sleep(0.2)
-    return False
-
-
-def test(args):
+def test():
     # The first response the runtime is asked for cannot be made.
     # Windows 10 under its own name, so that the window may go dark.
-    with Run(args, fail={"CreateWebResourceResponse": {"hresult": "E_OUTOFMEMORY", "nth": 1}},
+    with Run(fail={"CreateWebResourceResponse": {"hresult": "E_OUTOFMEMORY", "nth": 1}},
              exe_name="talvo-desktop-webview-events.exe", windows_version="win10") as run:
         run.channel.wait_for("register", name="ContainsFullScreenElementChanged")
         scripts = [e["script"] for e in run.channel.events("add_script")]

@@ -16,8 +16,8 @@ def fails_with(run, text):
           f"fatal report: {stderr!r}")
 
 
-def test(args):
-    with Run(args, omit=LATER) as run:
+def test():
+    with Run(omit=LATER) as run:
         run.channel.wait_for("register", name="ContainsFullScreenElementChanged")
         check_equal(run.channel.events("create_controller")[0]["method"], "CreateCoreWebView2Controller",
                     "controller creation without ICoreWebView2Environment10")
@@ -32,11 +32,11 @@ def test(args):
         run.probe(action="--close")
         check_equal(run.exit_code(), 0, "exit code")
 
-    with Run(args, omit=["ICoreWebView2_4"]) as run:
+    with Run(omit=["ICoreWebView2_4"]) as run:
         fails_with(run, "DownloadStarting")
         check_equal(run.channel.events("navigate"), [], "navigation after a failed creation")
 
-    with Run(args, fail={"Navigate": "E_ACCESSDENIED"}) as run:
+    with Run(fail={"Navigate": "E_ACCESSDENIED"}) as run:
         fails_with(run, "navigation")
 
 

@@ -24,10 +24,10 @@ def dialog_then_exit(run):
     check("runtime error: " + ERROR in stderr, f"the runtime error text: {stderr!r}")
 
 
-def test(args):
-    with Run(args, stand_in=False) as run:
+def test():
+    with Run(stand_in=False) as run:
         dialog_then_exit(run)
-    with Run(args, version="no runtime") as run:
+    with Run(version="no runtime") as run:
         dialog_then_exit(run)
         check(run.channel.events("version_probe"), "the loader was not probed")
         check(not run.channel.events("create_environment"), "an environment was created without a runtime")

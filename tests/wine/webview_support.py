@@ -1,86 +1,83 @@
-"""What the web view's end-to-end tests share: a run folder with the program
-(and, when wanted, the stand-in runtime next to it), one start of the
-program under Wine on a private X display, dialogprobe, and the exit."""
+"""What the web view's end-to-end tests share, on top of the harness: one
+start of the program with the stand-in WebView2 runtime next to it (or
+without any runtime), its control channel, and dialogprobe for the windows
+that winprobe does not look into (the missing-runtime dialog, the main
+window's child windows)."""
 
-import argparse
 import getpass
 import json
 import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "wine_fake"))
+here = Path(__file__).resolve().parent
+sys.path.insert(0, str(here.parent / "wine_fake"))
 import fakewv2  # noqa: E402  (the stand-in runtime's control channel)
+import harness  # noqa: E402
 
 IDENTIFIER = "com.talvo-lab.desktop"
-TITLE = "TALVO Desktop"
+TITLE = harness.TITLE
 START_ADDRESS = "https://app.talvo-lab.com/"
 
 
-def arguments():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--exe", required=True)
-    parser.add_argument("--loader", required=True)
-    parser.add_argument("--probe", required=True)
-    return parser.parse_args()
-
-
 def profile_folder():
-    """The profile folder as Wine's local application-data folder holds it."""
-    prefix = Path(os.environ.get("WINEPREFIX", Path.home() / ".wine"))
+    """The profile folder as the fixture prefix's local application-data
+    folder holds it."""
+    prefix = Path(os.environ["TALVO_WINEPREFIX"])
     return prefix / "drive_c" / "users" / getpass.getuser() / "AppData" / "Local" / IDENTIFIER
 
 
 class Run:
     """One start of the program (a context manager). With `stand_in` the
     stand-in WebView2Loader.dll sits next to the executable and `channel`
-    steers and observes it."""
+    steers and observes it. `exe_name` runs a copy under another name, and
+    `windows_version` makes Wine report that version to that name only."""
 
-    def __init__(self, args, stand_in=True, omit=(), fail=None, version=None, exe_name="talvo-desktop.exe",
-                 windows_version=None):
-        self.args = args
-        self.folder = Path(tempfile.mkdtemp(prefix="talvo-webview-"))
-        self.exe = self.folder / exe_name
+    def __init__(self, stand_in=True, omit=(), fail=None, version=None, exe_name=None, windows_version=None):
+        self.session = harness.Session()
+        self.stand_in = stand_in
+        self.config = {"omit": omit, "fail": fail, "version": version}
+        self.exe_name = exe_name
         self.windows_version = windows_version
-        shutil.copyfile(args.exe, self.exe)
-        self.channel = fakewv2.Channel(self.folder / "control")
-        if stand_in:
-            fakewv2.copy_loader(args.loader, self.folder)
-            self.channel.configure(omit=omit, fail=fail, version=version)
-        self.stderr_path = self.folder / "stderr.txt"
-        self.display = fakewv2.Xvfb()
-        self.process = None
+        self.app = None
 
     def __enter__(self):
-        self.display.__enter__()
-        self.env = {**os.environ, "DISPLAY": self.display.display, "WINEDEBUG": "-all",
-                    **self.channel.environment()}
-        if self.windows_version:
-            # Wine's per-program setting: only an executable of this name sees it.
-            key = "HKCU\\Software\\Wine\\AppDefaults\\" + self.exe.name
-            subprocess.run(["wine", "reg", "add", key, "/v", "Version", "/d", self.windows_version, "/f"],
-                           env=self.env, check=True, capture_output=True)
-        with open(self.stderr_path, "wb") as stderr:
-            self.process = subprocess.Popen(["wine", str(self.exe)], cwd=self.folder, env=self.env,
-                                            stdout=subprocess.DEVNULL, stderr=stderr)
+        self.session.__enter__()
+        try:
+            self.dialogprobe = Path(self.session.winprobe).parent.parent / "dialogprobe" / "dialogprobe.exe"
+            self.channel = fakewv2.Channel(self.session.tmp / "control")
+            exe = Path(self.session.exe)
+            if self.exe_name:
+                renamed = self.session.tmp / "renamed" / self.exe_name
+                renamed.parent.mkdir()
+                shutil.copy2(exe, renamed)
+                exe = renamed
+            if self.windows_version:
+                # Wine's per-program setting: only an executable of this name sees it.
+                self.session.reg_add("HKCU\\Software\\Wine\\AppDefaults\\" + exe.name, "Version", "REG_SZ",
+                                     self.windows_version)
+            if self.stand_in:
+                if not self.session.loader:
+                    raise harness.HarnessError("TALVO_WEBVIEW2_LOADER is not set: no stand-in runtime")
+                self.channel.configure(**self.config)
+            else:
+                self.session.loader = None
+            self.env = self.session.env
+            self.app = self.session.start(exe=exe, env=self.channel.environment())
+        except BaseException:
+            self.session.__exit__(None, None, None)
+            raise
         return self
 
     def __exit__(self, *exc):
-        if self.process and self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-        subprocess.run(["wineserver", "-k"], env=self.env, check=False)
-        self.display.__exit__(*exc)
-        shutil.rmtree(self.folder, ignore_errors=True)
-        return False
+        return self.session.__exit__(*exc)
 
     def probe(self, title=TITLE, action=None, wait=40):
         """dialogprobe's view of the window titled `title` (None if it never showed)."""
-        command = ["wine", self.args.probe, title, "--wait", str(wait)]
+        command = ["wine", str(self.dialogprobe), title, "--wait", str(wait)]
         if action:
             command.append(action)
         done = subprocess.run(command, env=self.env, capture_output=True, timeout=wait + 30)
@@ -88,11 +85,11 @@ class Run:
             return None
         return json.loads(done.stdout.decode("utf-8"))
 
-    def exit_code(self, timeout=40):
-        return self.process.wait(timeout=timeout)
+    def exit_code(self, timeout=60):
+        return self.app.wait(timeout=timeout)
 
     def stderr(self):
-        return self.stderr_path.read_text(encoding="utf-8", errors="replace")
+        return self.app.stderr()
 
 
 def check(condition, message):
@@ -105,11 +102,19 @@ def check_equal(actual, expected, what):
         raise AssertionError(f"{what}: expected {expected!r}, got {actual!r}")
 
 
+def wait_until(condition, timeout=20.0):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if condition():
+            return True
+        time.sleep(0.2)
+    return False
+
+
 def main(test):
-    """Runs `test(args)`; a failed check ends the process with code 1."""
-    args = arguments()
+    """Runs `test()`; a failed check ends the process with code 1."""
     try:
-        test(args)
+        test()
     except AssertionError as failure:
         print(f"FAIL: {failure}", file=sys.stderr)
         sys.exit(1)
