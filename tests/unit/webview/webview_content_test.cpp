@@ -1,0 +1,48 @@
+#include "window/webview_content.hpp"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+
+#include "url/url.hpp"
+
+namespace talvo::webview {
+namespace {
+
+TEST(WebViewContent, EveryWebViewGetsTheLocalSchemeAndThePageBridge) {
+  const auto capabilities = bridge::CapabilitySet::empty_set();
+  auto key = bridge::InvokeKey::generate();
+  ASSERT_TRUE(key);
+  WebViewContent content(local::embedded_documents(), "default-src 'self'", capabilities, *key,
+                         [](std::string_view label) { return label == "talvo"; });
+  WebViewOptions options;
+  options.label = "talvo";
+  options.start_address = *url::parse("https://app.talvo-lab.com/");
+  content.add_to(options, "talvo");
+
+  ASSERT_EQ(options.custom_schemes.size(), 2u);
+  ASSERT_TRUE(options.custom_schemes.contains("talvo") && options.custom_schemes.contains("ipc"));
+  EXPECT_TRUE(options.web_message_handler);
+  ASSERT_FALSE(options.initialization_scripts.empty());
+  // The scripts carry this run's invoke key.
+  bool key_placed = false;
+  for (const auto& script : options.initialization_scripts) {
+    key_placed = key_placed || script.find(std::string(key->text())) != std::string::npos;
+  }
+  EXPECT_TRUE(key_placed);
+
+  // The local scheme answers from the pool, with the notice page for "/".
+  std::promise<SchemeResponse> answered;
+  SchemeRequest request{"GET", "http://talvo.localhost/", {}, {}};
+  options.custom_schemes.at("talvo")(request, [&answered](SchemeResponse r) { answered.set_value(std::move(r)); });
+  auto future = answered.get_future();
+  ASSERT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  const SchemeResponse response = future.get();
+  EXPECT_EQ(response.status, 200);
+  const std::string body(response.body.begin(), response.body.end());
+  EXPECT_NE(body.find("Connect to the internet and open TALVO again."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace talvo::webview
