@@ -47,7 +47,7 @@ class Run:
     def __enter__(self):
         self.session.__enter__()
         try:
-            self.dialogprobe = Path(self.session.winprobe).parent.parent / "dialogprobe" / "dialogprobe.exe"
+            self.dialogprobe = Path(os.environ["TALVO_DIALOGPROBE"])
             self.channel = fakewv2.Channel(self.session.tmp / "control")
             exe = Path(self.session.exe)
             if self.exe_name:
