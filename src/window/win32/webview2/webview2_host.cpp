@@ -12,6 +12,7 @@
 #include "window/webview_creation.hpp"
 #include "window/win32/webview2/environment_options.hpp"
 #include "window/win32/webview2/loader.hpp"
+#include "window/win32/webview2/message_wait.hpp"
 #include "window/win32/webview2/missing_runtime_dialog.hpp"
 #include "window/win32/webview2/profile_folder.hpp"
 #include "window/win32/webview2/scheme_routing.hpp"
@@ -26,25 +27,6 @@ struct Completion {
   HRESULT result = E_PENDING;
   ComPtr<T> value;
 };
-
-// Dispatches the thread's messages until `done`. A quit message ends the
-// wait with a failure and is posted again, so the run loop still sees it.
-Result<void> wait_until(const bool& done, std::string_view step) {
-  MSG message{};
-  while (!done) {
-    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
-    if (got == 0) {
-      PostQuitMessage(static_cast<int>(message.wParam));
-      std::string what(step);
-      what += ": the message loop received a quit message while waiting";
-      return std::unexpected(creation_error(what));
-    }
-    if (got == -1) return std::unexpected(creation_error(step, HRESULT_FROM_WIN32(GetLastError())));
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-  return {};
-}
 
 std::wstring user_language() {
   std::array<wchar_t, webview::language_buffer_units> buffer{};
