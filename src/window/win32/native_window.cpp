@@ -238,8 +238,10 @@ LRESULT NativeWindow::on_get_min_max_info(MINMAXINFO& info) {
 
 LRESULT NativeWindow::on_dpi_changed(UINT new_dpi, const RECT& suggested) {
   geometry::DpiChangeInput in;
+  bool decorated = true;
   {
     std::scoped_lock lock(mutex_);
+    decorated = state_.decorated;
     in.old_scale = state_.scale;
     in.new_scale = geometry::scale_for_dpi(new_dpi);
     state_.scale = in.new_scale;
@@ -251,7 +253,7 @@ LRESULT NativeWindow::on_dpi_changed(UINT new_dpi, const RECT& suggested) {
 
   auto style = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE));
   const auto ex_style = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE));
-  if (!state_.decorated) style &= ~static_cast<DWORD>(WS_CAPTION | WS_THICKFRAME);
+  if (!decorated) style &= ~static_cast<DWORD>(WS_CAPTION | WS_THICKFRAME);
   in.suggested = to_rect(suggested);
   RECT grown = suggested;
   if (dpi::adjust_window_rect(grown, style, GetMenu(hwnd_) != nullptr, ex_style, new_dpi))

@@ -78,8 +78,10 @@ Placement place(const window::WindowSpec& spec, DWORD style, DWORD ex_style) noe
   const geometry::LogicalSize logical = geometry::clamp_size(
       spec.inner_size.value_or(geometry::to_logical(geometry::PhysicalSize{800, 600}, p.scale)), min_only);
   const geometry::PhysicalSize inner = geometry::to_physical(logical, p.scale);
-  RECT r{0, 0, static_cast<LONG>(inner.width), static_cast<LONG>(inner.height)};
-  if (!AdjustWindowRectEx(&r, style, FALSE, ex_style)) r = {0, 0, static_cast<LONG>(inner.width), static_cast<LONG>(inner.height)};
+  // Window sizes are 32-bit signed; larger requests are cut to fit.
+  const auto side = [](std::uint32_t v) { return static_cast<LONG>(v > 0x3FFFFFFFu ? 0x3FFFFFFFu : v); };
+  RECT r{0, 0, side(inner.width), side(inner.height)};
+  if (!AdjustWindowRectEx(&r, style, FALSE, ex_style)) r = {0, 0, side(inner.width), side(inner.height)};
   p.width = r.right - r.left;
   p.height = r.bottom - r.top;
   return p;
