@@ -56,9 +56,10 @@ def parse_pair(text):
 class App:
     """One started program: its Wine process and its standard error."""
 
-    def __init__(self, popen, stderr_path):
+    def __init__(self, popen, stderr_path, stdout_path):
         self.popen = popen
         self.stderr_path = stderr_path
+        self.stdout_path = stdout_path
         self.code = None
 
     def wait(self, timeout=TIMEOUT):
@@ -74,6 +75,9 @@ class App:
 
     def stderr(self):
         return self.stderr_path.read_text(encoding="utf-8", errors="replace")
+
+    def stdout(self):
+        return self.stdout_path.read_text(encoding="utf-8", errors="replace")
 
 
 class Session:
@@ -184,11 +188,12 @@ class Session:
     def start(self, exe=None, args=(), env=None):
         exe = self.run_folder(Path(exe) if exe else self.exe)
         stderr_path = self.tmp / f"stderr-{len(self.apps)}.txt"
-        with open(stderr_path, "wb") as err:
+        stdout_path = self.tmp / f"stdout-{len(self.apps)}.txt"
+        with open(stderr_path, "wb") as err, open(stdout_path, "wb") as out:
             popen = subprocess.Popen(["wine", str(exe), *args], env={**self.env, **(env or {})},
-                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err,
+                                     stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                                      cwd=str(exe.parent))
-        app = App(popen, stderr_path)
+        app = App(popen, stderr_path, stdout_path)
         self.apps.append(app)
         return app
 
