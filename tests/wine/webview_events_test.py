@@ -108,9 +108,10 @@ def check_schemes(run, invoke_key):
     response = response_of(run, uri="http://talvo.localhost/", headers=[["Accept", "text/html"]])
     check_equal((response["status"], response["reason"]), (200, "OK"), "local scheme status")
     headers = headers_of(response)
-    check(headers.get("content-type", "").startswith("text/html"), f"local scheme content type: {headers}")
-    check("content-security-policy" in headers and "access-control-allow-origin" in headers,
-          f"local scheme headers: {headers}")
+    check_equal(sorted(headers), ["access-control-allow-origin", "content-security-policy", "content-type"],
+                "local scheme headers")
+    check(headers["content-type"].startswith("text/html"), f"local scheme content type: {headers}")
+    check_equal(headers["access-control-allow-origin"], "https://app.talvo-lab.com", "the web view's origin")
     check(NOTICE in (response.get("body") or ""), "the notice page is not the body")
 
     request = {
