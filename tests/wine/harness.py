@@ -108,6 +108,11 @@ class Session:
                 self.reg_add(r"HKCU\Control Panel\Desktop", "LogPixels", "REG_DWORD", str(self.log_pixels))
             if self.windows_version is not None:
                 self.reg_add(r"HKCU\Software\Wine", "Version", "REG_SZ", self.windows_version)
+            # The prefix's background processes (services, the desktop's
+            # explorer) start with the first program on the display; start
+            # them here, from a program without pipes, so that none of them
+            # holds a pipe of a later caller open.
+            self.wine(self.winprobe, "metrics", check=False)
         except BaseException:
             self.__exit__(None, None, None)
             raise
