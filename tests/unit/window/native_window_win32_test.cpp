@@ -1,6 +1,6 @@
 // The native window's message handlers in process (built for Windows, run
 // under Wine on a display by tests/wine/window_native_test.py): the minimum
-// tracking size, DPI changes, and the close flow through the application.
+// tracking size, DPI changes, full screen, and the close flow.
 #include "window/win32/native_window.hpp"
 
 #include <gtest/gtest.h>
@@ -148,6 +148,26 @@ TEST_F(NativeWindowTest, DpiChangeKeepsThePhysicalSizeWhenNotResizing) {
     EXPECT_EQ(events.inners[0], before);
   }
   set_drag_full_windows(true);
+}
+
+TEST_F(NativeWindowTest, FullScreenCoversTheMonitorAndLeavingRestoresThePlacement) {
+  RECT before{};
+  GetWindowRect(hwnd, &before);
+  const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+  window->fullscreen_requested(true);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &info);
+  RECT full{};
+  GetWindowRect(hwnd, &full);
+  EXPECT_TRUE(EqualRect(&full, &info.rcMonitor));
+  EXPECT_EQ(GetWindowLongW(hwnd, GWL_STYLE) & WS_CAPTION, 0);
+  window->fullscreen_requested(true);  // already full screen: nothing changes
+  window->fullscreen_requested(false);
+  RECT after{};
+  GetWindowRect(hwnd, &after);
+  EXPECT_TRUE(EqualRect(&after, &before));
+  EXPECT_EQ(GetWindowLongW(hwnd, GWL_STYLE), style);
 }
 
 TEST_F(NativeWindowTest, CloseRequestIsAnsweredAndDestructionFollowsTheRelease) {
