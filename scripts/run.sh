@@ -26,13 +26,24 @@ if [ ! -f "$run/WebView2Loader.dll" ] || [ -f "$run/.stand-in-loader" ]; then
   fi
 fi
 
-export WINEPREFIX=$here/$bin/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-bash tests/support/wineprefix/make-prefix.sh "$WINEPREFIX"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 if [ -n "${DISPLAY:-}" ]; then
+  export WINEPREFIX=$here/$run/wineprefix
+  bash tests/support/wineprefix/make-prefix.sh "$WINEPREFIX"
   set +e
   wine "$run/talvo-desktop.exe"
   exit $?
+fi
+
+# Headless: a prefix of its own in which Wine draws the window frames itself
+# (Xvfb has no window manager), so the screenshot shows the title bar.
+export WINEPREFIX=$here/$run/wineprefix-xvfb
+if [ ! -f "$WINEPREFIX/.decorated" ]; then
+  bash tests/support/wineprefix/make-prefix.sh "$WINEPREFIX"
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+  wineserver -w
+  touch "$WINEPREFIX/.decorated"
 fi
 
 probe=$bin/tests/support/winprobe/winprobe.exe
