@@ -53,5 +53,3 @@ add_library(talvo_bridge STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/invoke_key.cpp
   ${talvo_bridge_embedded})
 target_link_libraries(talvo_bridge PUBLIC talvo_warnings talvo_json talvo_sys talvo_url)
-# Code that links the bridge only when it exists (the inspect tool) can tell.
-target_compile_definitions(talvo_bridge INTERFACE TALVO_HAVE_BRIDGE=1)

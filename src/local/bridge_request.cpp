@@ -4,6 +4,7 @@
 
 #include "local/bridge_names.hpp"
 #include "local/bridge_text.hpp"
+#include "url/percent_encoding.hpp"
 
 namespace talvo::bridge {
 namespace {
@@ -91,7 +92,7 @@ std::expected<Invocation, std::string> read_request(const SchemeRequest& request
   // 1. The command name: the path without its "/", percent-decoded.
   auto path = url_path(request.url);
   if (!path.empty()) path.remove_prefix(1);
-  invocation.command = to_valid_utf8(percent_decode(path));
+  invocation.command = url::utf8_sanitize(url::percent_decode(path));
 
   // 2. Content-Type; an unreadable value counts as raw bytes.
   std::string content_type(octet_stream);

@@ -10,14 +10,6 @@
 
 namespace talvo::bridge {
 
-// Percent-decoding (WHATWG URL, "percent-decode"): "%" and two hex digits
-// become that byte; any other "%" stays.
-std::string percent_decode(std::string_view text);
-
-// Reads bytes as UTF-8, replacing each maximal invalid subpart by U+FFFD
-// (WHATWG Encoding, "UTF-8 decode").
-std::string to_valid_utf8(std::string_view bytes);
-
 // Whether a header value holds only tab and visible ASCII (32 to 126).
 bool is_visible_text(std::string_view value);
 

@@ -48,22 +48,10 @@ add_library(talvo_local STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/mime_sniffer.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/resolution.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/task_pool.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/utf8_text.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/webview_origin.cpp
   ${talvo_documents_source}
   ${talvo_placeholders_header})
 target_include_directories(talvo_local PUBLIC ${talvo_local_generated})
-target_link_libraries(talvo_local PUBLIC talvo_warnings talvo_sys PRIVATE talvo_brotlidec)
+target_link_libraries(talvo_local PUBLIC talvo_warnings talvo_sys talvo_url PRIVATE talvo_brotlidec)
 find_package(Threads REQUIRED)
 target_link_libraries(talvo_local PUBLIC Threads::Threads)
-# Code that links the local scheme only when it exists (the inspect tool)
-# can tell.
-target_compile_definitions(talvo_local INTERFACE TALVO_HAVE_LOCAL=1)
-
-# The web view origin reads the first address with the project's URL parser.
-if(EXISTS ${CMAKE_SOURCE_DIR}/src/url/CMakeLists.txt)
-  target_sources(talvo_local PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/webview_origin.cpp)
-  target_link_libraries(talvo_local PUBLIC talvo_url)
-  target_compile_definitions(talvo_local INTERFACE TALVO_HAVE_WEBVIEW_ORIGIN=1)
-else()
-  message(STATUS "local scheme: waiting for the URL parser; web view origin not built")
-endif()

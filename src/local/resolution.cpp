@@ -2,17 +2,10 @@
 
 #include "local/key_rule.hpp"
 #include "local/mime_rule.hpp"
-#include "local/utf8_text.hpp"
+#include "url/percent_encoding.hpp"
 
 namespace talvo::local {
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 std::string_view as_text(const std::vector<std::uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -20,19 +13,7 @@ std::string_view as_text(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-std::string percent_decode(std::string_view path) {
-  std::string bytes;
-  bytes.reserve(path.size());
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (path[i] == '%' && i + 2 < path.size() && hex_value(path[i + 1]) >= 0 && hex_value(path[i + 2]) >= 0) {
-      bytes += static_cast<char>(hex_value(path[i + 1]) * 16 + hex_value(path[i + 2]));
-      i += 2;
-    } else {
-      bytes += path[i];
-    }
-  }
-  return utf8_lossy(bytes);
-}
+std::string percent_decode(std::string_view path) { return url::utf8_sanitize(url::percent_decode(path)); }
 
 std::string cleaned_name(std::string_view path) {
   if (path.ends_with('/')) path.remove_suffix(1);
@@ -60,7 +41,7 @@ std::expected<ResolvedDocument, std::string> resolve(const DocumentTable& table,
       document.bytes = std::move(*bytes);
       return document;
     }
-    std::string text = utf8_lossy(as_text(*bytes));
+    std::string text = url::utf8_sanitize(as_text(*bytes));
     if (policy) {
       const auto hashes = table.hash_entries(key);
       auto header = complete_policy(*policy, text, hashes, nonce);

@@ -1,6 +1,5 @@
 // talvo-inspect ipc: the ipc scheme's answer for the main window to one
 // request, or nothing when the invocation is dropped.
-#if defined(TALVO_HAVE_BRIDGE)
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -95,4 +94,3 @@ TALVO_INSPECT_SUBCOMMAND(ipc, "ipc",
                          run);
 
 }  // namespace talvo::inspect
-#endif

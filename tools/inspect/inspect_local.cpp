@@ -1,6 +1,5 @@
 // talvo-inspect local: the local scheme's answer for the main window to one
 // request URL.
-#if defined(TALVO_HAVE_LOCAL)
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -44,4 +43,3 @@ int run(std::span<const std::string_view> args) {
 TALVO_INSPECT_SUBCOMMAND(local, "local", "URL [METHOD]", run);
 
 }  // namespace talvo::inspect
-#endif

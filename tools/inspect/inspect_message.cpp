@@ -1,7 +1,6 @@
 // talvo-inspect message: the script the main window's web view would be
 // asked to evaluate for one message text read on standard input, or nothing
 // when the message is dropped.
-#if defined(TALVO_HAVE_BRIDGE)
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -52,4 +51,3 @@ int run(std::span<const std::string_view> args) {
 TALVO_INSPECT_SUBCOMMAND(message, "message", "SOURCE_URL [--run-key]  (message text on standard input)", run);
 
 }  // namespace talvo::inspect
-#endif

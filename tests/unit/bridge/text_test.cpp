@@ -1,4 +1,5 @@
 #include "local/bridge_text.hpp"
+#include "url/percent_encoding.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +7,10 @@ namespace talvo::bridge {
 namespace {
 
 TEST(BridgeText, PercentDecodeKeepsLoneOrBrokenEscapes) {
-  EXPECT_EQ(percent_decode("plugin%3Aapp%7Cversion"), "plugin:app|version");
-  EXPECT_EQ(percent_decode("100%"), "100%");
-  EXPECT_EQ(percent_decode("%4"), "%4");
-  EXPECT_EQ(percent_decode("%zz%4a"), "%zzJ");
+  EXPECT_EQ(url::percent_decode("plugin%3Aapp%7Cversion"), "plugin:app|version");
+  EXPECT_EQ(url::percent_decode("100%"), "100%");
+  EXPECT_EQ(url::percent_decode("%4"), "%4");
+  EXPECT_EQ(url::percent_decode("%zz%4a"), "%zzJ");
 }
 
 TEST(BridgeText, InvalidUtf8BecomesOneReplacementPerMaximalSubpart) {
@@ -25,7 +26,7 @@ TEST(BridgeText, InvalidUtf8BecomesOneReplacementPerMaximalSubpart) {
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
       {"\xC0\xAF", fffd + fffd},       // overlong form
   };
-  for (const auto& c : cases) EXPECT_EQ(to_valid_utf8(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(url::utf8_sanitize(c.in), c.out) << c.in;
 }
 
 TEST(BridgeText, NumbersAreOptionalPlusAndDigitsWithin32Bits) {

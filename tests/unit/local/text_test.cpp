@@ -2,12 +2,12 @@
 
 #include "local/local_origin.hpp"
 #include "local/resolution.hpp"
-#include "local/utf8_text.hpp"
+#include "url/percent_encoding.hpp"
 
 namespace talvo::local {
 namespace {
 
-TEST(Utf8Lossy, ReplacesEachMaximalInvalidSubpart) {
+TEST(Utf8Sanitize, ReplacesEachMaximalInvalidSubpart) {
   const struct {
     std::string_view in;
     std::string_view out;
@@ -23,7 +23,7 @@ TEST(Utf8Lossy, ReplacesEachMaximalInvalidSubpart) {
       {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // above U+10FFFF
       {std::string_view("\0", 1), std::string_view("\0", 1)},
   };
-  for (const auto& c : cases) EXPECT_EQ(utf8_lossy(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(url::utf8_sanitize(c.in), c.out) << c.in;
 }
 
 TEST(CleanedName, RemovesOneSlashAtEachEndAndPercentDecodes) {
