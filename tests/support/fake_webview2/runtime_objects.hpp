@@ -59,28 +59,32 @@ class ControllerOptions final : public FakeObject<ICoreWebView2ControllerOptions
   json written_ = json::array();
 };
 
+// Every BOOL property of ICoreWebView2Settings to Settings9, for X-macros.
+#define FAKEWV2_BOOL_SETTINGS(X) \
+  X(IsScriptEnabled) \
+  X(IsWebMessageEnabled) \
+  X(AreDefaultScriptDialogsEnabled) \
+  X(IsStatusBarEnabled) \
+  X(AreDevToolsEnabled) \
+  X(AreDefaultContextMenusEnabled) \
+  X(AreHostObjectsAllowed) \
+  X(IsZoomControlEnabled) \
+  X(IsBuiltInErrorPageEnabled) \
+  X(AreBrowserAcceleratorKeysEnabled) \
+  X(IsPasswordAutosaveEnabled) \
+  X(IsGeneralAutofillEnabled) \
+  X(IsPinchZoomEnabled) \
+  X(IsSwipeNavigationEnabled) \
+  X(IsReputationCheckingRequired) \
+  X(IsNonClientRegionSupportEnabled)
+
 class Settings final : public FakeObject<ICoreWebView2Settings9> {
  public:
   Settings();
 #define FAKEWV2_BOOL_SETTING(name)                               \
   HRESULT STDMETHODCALLTYPE get_##name(BOOL* value) override;    \
   HRESULT STDMETHODCALLTYPE put_##name(BOOL value) override;
-  FAKEWV2_BOOL_SETTING(IsScriptEnabled)
-  FAKEWV2_BOOL_SETTING(IsWebMessageEnabled)
-  FAKEWV2_BOOL_SETTING(AreDefaultScriptDialogsEnabled)
-  FAKEWV2_BOOL_SETTING(IsStatusBarEnabled)
-  FAKEWV2_BOOL_SETTING(AreDevToolsEnabled)
-  FAKEWV2_BOOL_SETTING(AreDefaultContextMenusEnabled)
-  FAKEWV2_BOOL_SETTING(AreHostObjectsAllowed)
-  FAKEWV2_BOOL_SETTING(IsZoomControlEnabled)
-  FAKEWV2_BOOL_SETTING(IsBuiltInErrorPageEnabled)
-  FAKEWV2_BOOL_SETTING(AreBrowserAcceleratorKeysEnabled)
-  FAKEWV2_BOOL_SETTING(IsPasswordAutosaveEnabled)
-  FAKEWV2_BOOL_SETTING(IsGeneralAutofillEnabled)
-  FAKEWV2_BOOL_SETTING(IsPinchZoomEnabled)
-  FAKEWV2_BOOL_SETTING(IsSwipeNavigationEnabled)
-  FAKEWV2_BOOL_SETTING(IsReputationCheckingRequired)
-  FAKEWV2_BOOL_SETTING(IsNonClientRegionSupportEnabled)
+  FAKEWV2_BOOL_SETTINGS(FAKEWV2_BOOL_SETTING)
 #undef FAKEWV2_BOOL_SETTING
   HRESULT STDMETHODCALLTYPE get_UserAgent(LPWSTR* value) override { return co_task_copy_out(user_agent_, value); }
   HRESULT STDMETHODCALLTYPE put_UserAgent(LPCWSTR value) override;

@@ -72,22 +72,7 @@ HRESULT Settings::put(const char* declared_by, const char* name, BOOL value) {
 #define FAKEWV2_BOOL_SETTING(name)                                                          \
   HRESULT Settings::get_##name(BOOL* value) { return get(#name, value); }                   \
   HRESULT Settings::put_##name(BOOL value) { return put(settings_interface(#name), #name, value); }
-FAKEWV2_BOOL_SETTING(IsScriptEnabled)
-FAKEWV2_BOOL_SETTING(IsWebMessageEnabled)
-FAKEWV2_BOOL_SETTING(AreDefaultScriptDialogsEnabled)
-FAKEWV2_BOOL_SETTING(IsStatusBarEnabled)
-FAKEWV2_BOOL_SETTING(AreDevToolsEnabled)
-FAKEWV2_BOOL_SETTING(AreDefaultContextMenusEnabled)
-FAKEWV2_BOOL_SETTING(AreHostObjectsAllowed)
-FAKEWV2_BOOL_SETTING(IsZoomControlEnabled)
-FAKEWV2_BOOL_SETTING(IsBuiltInErrorPageEnabled)
-FAKEWV2_BOOL_SETTING(AreBrowserAcceleratorKeysEnabled)
-FAKEWV2_BOOL_SETTING(IsPasswordAutosaveEnabled)
-FAKEWV2_BOOL_SETTING(IsGeneralAutofillEnabled)
-FAKEWV2_BOOL_SETTING(IsPinchZoomEnabled)
-FAKEWV2_BOOL_SETTING(IsSwipeNavigationEnabled)
-FAKEWV2_BOOL_SETTING(IsReputationCheckingRequired)
-FAKEWV2_BOOL_SETTING(IsNonClientRegionSupportEnabled)
+FAKEWV2_BOOL_SETTINGS(FAKEWV2_BOOL_SETTING)
 #undef FAKEWV2_BOOL_SETTING
 
 HRESULT Settings::put_UserAgent(LPCWSTR value) {
