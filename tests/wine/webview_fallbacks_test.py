@@ -32,6 +32,15 @@ def test():
         run.probe(action="--close")
         check_equal(run.exit_code(), 0, "exit code")
 
+    # A new-window event that gives no deferral is answered while it is open.
+    with Run(fail={"NewWindowRequested.GetDeferral": "E_FAIL"}) as run:
+        run.channel.wait_for("register", name="ContainsFullScreenElementChanged")
+        answer = run.channel.answer("new_window_requested", uri=START_ADDRESS + "popup")
+        check_equal((answer.get("handled"), answer.get("new_window"), answer.get("deferred")), (True, None, False),
+                    "new-window answer without a deferral")
+        run.probe(action="--close")
+        check_equal(run.exit_code(), 0, "exit code")
+
     with Run(omit=["ICoreWebView2_4"]) as run:
         fails_with(run, "DownloadStarting")
         check_equal(run.channel.events("navigate"), [], "navigation after a failed creation")

@@ -344,6 +344,10 @@ HRESULT NewWindowRequestedArgs::get_Handled(BOOL* v) { return out_bool(v, handle
 HRESULT NewWindowRequestedArgs::get_IsUserInitiated(BOOL* v) { return out_bool(v, user_initiated_); }
 HRESULT NewWindowRequestedArgs::GetDeferral(ICoreWebView2Deferral** deferral) {
   if (!deferral) return E_POINTER;
+  if (HRESULT hr = fail_point("NewWindowRequested.GetDeferral"); FAILED(hr)) {
+    *deferral = nullptr;
+    return hr;
+  }
   deferred_ = true;
   ComPtr<NewWindowRequestedArgs> self = ComPtr<NewWindowRequestedArgs>::retain(this);
   return out_ref(deferral, make_logged_deferral("NewWindowRequested", [self] { return self->answer(); }));

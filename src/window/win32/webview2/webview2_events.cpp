@@ -40,7 +40,8 @@ void apply_new_window_answer(ICoreWebView2NewWindowRequestedEventArgs* args, ICo
   NewWindowAnswer answer = NewWindowAnswer::refuse;
   if (auto parsed = url::parse(address)) answer = rule ? rule(*parsed, features) : NewWindowAnswer::allow;
   args->put_Handled(answer == NewWindowAnswer::allow ? FALSE : TRUE);
-  deferral->Complete();
+  // Without a deferral the answer is written while the event is still open.
+  if (deferral) deferral->Complete();
 }
 
 }  // namespace
