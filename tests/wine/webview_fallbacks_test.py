@@ -41,6 +41,19 @@ def test():
         run.probe(action="--close")
         check_equal(run.exit_code(), 0, "exit code")
 
+    # Events whose address cannot be read are refused: no navigation, no window.
+    with Run(fail={"NavigationStarting.get_Uri": {"hresult": "E_FAIL", "nth": 2},
+                   "NewWindowRequested.get_Uri": "E_FAIL"}) as run:
+        run.channel.wait_for("register", name="ContainsFullScreenElementChanged")
+        check_equal(run.channel.answer("navigation_starting", uri=START_ADDRESS + "next")["cancel"], True,
+                    "Cancel for an unreadable address")
+        cid = run.channel.send("new_window_requested", uri=START_ADDRESS + "popup")
+        answer = run.channel.deferral(cid)["answer"]
+        check_equal((answer.get("handled"), answer.get("new_window")), (True, None),
+                    "new-window answer for an unreadable address")
+        run.probe(action="--close")
+        check_equal(run.exit_code(), 0, "exit code")
+
     with Run(omit=["ICoreWebView2_4"]) as run:
         fails_with(run, "DownloadStarting")
         check_equal(run.channel.events("navigate"), [], "navigation after a failed creation")

@@ -79,6 +79,12 @@ class ResponseHeaders final : public FakeObject<ICoreWebView2HttpResponseHeaders
   HeaderList headers_;
 };
 
+// A failed string getter: no string comes back.
+inline HRESULT fail_out(LPWSTR* out, HRESULT hr) {
+  if (out) *out = nullptr;
+  return hr;
+}
+
 // Raw header text ("Name: value" lines) as a list; lines without a colon are skipped.
 HeaderList parse_header_text(std::wstring_view text);
 
@@ -120,7 +126,10 @@ class WebResourceResponse final : public FakeObject<ICoreWebView2WebResourceResp
 class NavigationStartingArgs final : public FakeObject<ICoreWebView2NavigationStartingEventArgs> {
  public:
   NavigationStartingArgs(std::wstring uri, bool redirected, bool user_initiated, std::uint64_t id);
-  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return co_task_copy_out(uri_, uri); }
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+    if (HRESULT hr = fail_point("NavigationStarting.get_Uri"); FAILED(hr)) return fail_out(uri, hr);
+    return co_task_copy_out(uri_, uri);
+  }
   HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* value) override;
   HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* value) override;
   HRESULT STDMETHODCALLTYPE get_RequestHeaders(ICoreWebView2HttpRequestHeaders** headers) override;
@@ -187,7 +196,10 @@ class WindowFeatures final : public FakeObject<ICoreWebView2WindowFeatures> {
 class NewWindowRequestedArgs final : public FakeObject<ICoreWebView2NewWindowRequestedEventArgs> {
  public:
   NewWindowRequestedArgs(std::wstring uri, Features features, bool user_initiated);
-  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return co_task_copy_out(uri_, uri); }
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+    if (HRESULT hr = fail_point("NewWindowRequested.get_Uri"); FAILED(hr)) return fail_out(uri, hr);
+    return co_task_copy_out(uri_, uri);
+  }
   HRESULT STDMETHODCALLTYPE put_NewWindow(ICoreWebView2* window) override;
   HRESULT STDMETHODCALLTYPE get_NewWindow(ICoreWebView2** window) override;
   HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override;

@@ -48,8 +48,10 @@ void apply_new_window_answer(ICoreWebView2NewWindowRequestedEventArgs* args, ICo
 
 HRESULT WebView2Host::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args) {
   if (!args) return E_INVALIDARG;
+  // An address that cannot be read is checked as the empty text, which no
+  // rule accepts: the navigation is refused.
   CoTaskString uri;
-  if (FAILED(args->get_Uri(uri.put()))) return S_OK;
+  if (FAILED(args->get_Uri(uri.put()))) uri = CoTaskString();
   // The shell's built-in modules add no navigation hooks of their own.
   if (!rules::navigation_check(narrow(uri.view()), options_.navigation_rule, {})) args->put_Cancel(TRUE);
   return S_OK;
@@ -67,8 +69,10 @@ HRESULT WebView2Host::on_page_load(ICoreWebView2* sender) {
 
 HRESULT WebView2Host::on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args) {
   if (!args) return E_INVALIDARG;
+  // An unreadable address is refused like one that does not parse; returning
+  // without an answer would let the runtime open its own window.
   CoTaskString uri;
-  if (FAILED(args->get_Uri(uri.put()))) return S_OK;
+  if (FAILED(args->get_Uri(uri.put()))) uri = CoTaskString();
   std::string address = narrow(uri.view());
   WindowFeatures features = read_features(args);
   ComPtr<ICoreWebView2Deferral> deferral;
