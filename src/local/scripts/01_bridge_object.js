@@ -3,6 +3,8 @@
   'use strict';
   Object.defineProperty(window, '__TALVO_SHELL__', { value: true });
   if (!Object.prototype.hasOwnProperty.call(window, '__TALVO_BRIDGE__')) {
-    Object.defineProperty(window, '__TALVO_BRIDGE__', { value: { plugins: {} } });
+    const bridge = {};
+    Object.defineProperty(bridge, 'plugins', { value: {} });
+    Object.defineProperty(window, '__TALVO_BRIDGE__', { value: bridge });
   }
 })();

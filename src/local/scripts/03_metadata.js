@@ -2,9 +2,9 @@
 (function () {
   'use strict';
   Object.defineProperty(window.__TALVO_BRIDGE__, 'metadata', {
-    value: {
-      currentWindow: { label: "__TALVO_TEMPLATE_WINDOW_LABEL__" },
-      currentWebview: { label: "__TALVO_TEMPLATE_WEBVIEW_LABEL__" },
-    },
+    value: Object.freeze({
+      currentWindow: Object.freeze({ label: "__TALVO_TEMPLATE_WINDOW_LABEL__" }),
+      currentWebview: Object.freeze({ label: "__TALVO_TEMPLATE_WEBVIEW_LABEL__" }),
+    }),
   });
 })();

@@ -123,7 +123,19 @@ async function checkSurface(page) {
       sep: b.plugins.path.sep,
       delimiter: b.plugins.path.delimiter,
       asset: b.convertFileSrc('C:\\a b.png'),
-      readOnly: (() => { try { window.__TALVO_SHELL__ = false; } catch (e) { /* strict pages throw */ } return window.__TALVO_SHELL__; })(),
+      readOnly: (() => {
+        const attempts = [
+          () => { window.__TALVO_SHELL__ = false; },
+          () => { b.plugins = {}; },
+          () => { b.metadata.currentWindow.label = 'other'; },
+          () => { b.metadata.currentWebview = { label: 'other' }; },
+        ];
+        for (const attempt of attempts) {
+          try { attempt(); } catch (e) { /* strict pages throw */ }
+        }
+        return window.__TALVO_SHELL__ && typeof b.plugins.path === 'object' &&
+          b.metadata.currentWindow.label === 'talvo' && b.metadata.currentWebview.label === 'talvo';
+      })(),
       internals: typeof window.__TALVO_EVENT_INTERNALS__.unregisterListener,
     };
   });
