@@ -54,6 +54,16 @@ def test():
         run.probe(action="--close")
         check_equal(run.exit_code(), 0, "exit code")
 
+    # A resource request of our schemes that cannot be read gets a 400 at once.
+    with Run(fail={"WebResourceRequested.get_Request": "E_FAIL"}) as run:
+        run.channel.wait_for("register", name="ContainsFullScreenElementChanged")
+        answer = run.channel.answer("web_resource_requested", uri="http://talvo.localhost/")
+        response = answer.get("response") or {}
+        check_equal((answer.get("deferred"), response.get("status"), response.get("reason"), response.get("body")),
+                    (False, 400, "Bad Request", None), "answer to an unreadable request")
+        run.probe(action="--close")
+        check_equal(run.exit_code(), 0, "exit code")
+
     with Run(omit=["ICoreWebView2_4"]) as run:
         fails_with(run, "DownloadStarting")
         check_equal(run.channel.events("navigate"), [], "navigation after a failed creation")

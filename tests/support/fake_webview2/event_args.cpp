@@ -372,6 +372,10 @@ HRESULT WebMessageReceivedArgs::TryGetWebMessageAsString(LPWSTR* value) {
 // ---- resource requests ----
 
 HRESULT WebResourceRequestedArgs::get_Request(ICoreWebView2WebResourceRequest** request) {
+  if (HRESULT hr = fail_point("WebResourceRequested.get_Request"); FAILED(hr)) {
+    if (request) *request = nullptr;
+    return hr;
+  }
   return out_ref(request, request_);
 }
 HRESULT WebResourceRequestedArgs::get_Response(ICoreWebView2WebResourceResponse** response) {

@@ -112,10 +112,14 @@ void answer(ICoreWebView2Environment* environment, ICoreWebView2WebResourceReque
 
 HRESULT route_resource_request(const SchemeRouting& routing, ICoreWebView2WebResourceRequestedEventArgs* args) {
   if (!args || !routing.schemes || !routing.environment) return E_INVALIDARG;
+  // Only our schemes' filters raise this event: a request we cannot read is
+  // answered here, never left to the network under our schemes' host names.
   ComPtr<ICoreWebView2WebResourceRequest> request;
-  if (FAILED(args->get_Request(request.put())) || !request) return S_OK;
   CoTaskString uri;
-  if (FAILED(request->get_Uri(uri.put()))) return S_OK;
+  if (FAILED(args->get_Request(request.put())) || !request || FAILED(request->get_Uri(uri.put()))) {
+    answer_bad_request(routing.environment.get(), args, "the request could not be read");
+    return S_OK;
+  }
   std::string url = narrow(uri.view());
   const auto scheme = webview::pick_scheme(url, *routing.schemes, routing.https);
   if (!scheme) return S_OK;
