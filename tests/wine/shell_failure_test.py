@@ -23,6 +23,15 @@ class FailingStarts(unittest.TestCase):
             self.assertRegex(report, r"[\\/]shell[\\/]application\.cpp:\d+:\d+:$")
             self.assertEqual(s.windows(), [])
 
+    def test_uncaught_exception_is_fatal_with_101(self):
+        with Session() as s:
+            app = s.start(test_app("hookthrow"))
+            self.assertEqual(app.wait(), 101)
+            lines = app.stderr().splitlines()
+            self.assertIn("uncaught exception: injected exception in the hook", lines)
+            self.assertTrue(any("thread 'main'" in line for line in lines), lines)
+            self.assertEqual(s.windows(), [])
+
     def test_assembly_error_leaves_one_error_line_and_1(self):
         with Session() as s:
             app = s.start(test_app("assemblyfail"))

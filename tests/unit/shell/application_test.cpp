@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <stdexcept>
 
 #include "setup.hpp"
 #include "shell/builder.hpp"
+#include "shell/entry.hpp"
 #include "shell/errors.hpp"
 #include "window/window_builder.hpp"
 
@@ -203,6 +205,17 @@ TEST(WindowBuilder, NativeFailureIsReturnedAndLeavesNoWindow) {
   EXPECT_EQ(app->run(), 0);
   ASSERT_TRUE(error);
   EXPECT_EQ(display_text(*error), "runtime error: failed to create window");
+}
+
+TEST(RunSequenceDeathTest, UncaughtExceptionIsAFatalFailureWith101) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Thrown on the context creation thread, where nothing can catch it.
+  const ContextFactory throwing = []() -> Result<std::unique_ptr<AppContext>> {
+    throw std::runtime_error("injected");
+  };
+  const PlatformFactory no_platform = []() -> Result<Platform> { return std::unexpected(runtime_error("unused")); };
+  EXPECT_EXIT(run_main(AppBuilder{}, throwing, no_platform), testing::ExitedWithCode(101),
+              "fatal failure on thread .*uncaught exception: injected");
 }
 
 }  // namespace
