@@ -11,6 +11,11 @@ HRESULT read_flag(bool value, BOOL* out) {
   return S_OK;
 }
 
+HRESULT write_flag(bool& field, BOOL value) {
+  field = value != FALSE;
+  return S_OK;
+}
+
 template <class T>
 HRESULT read_value(T value, T* out) {
   if (!out) return E_POINTER;
@@ -47,24 +52,21 @@ class EnvironmentOptions final
     return read_flag(v_.allow_single_sign_on, allow);
   }
   HRESULT STDMETHODCALLTYPE put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL allow) override {
-    v_.allow_single_sign_on = allow != FALSE;
-    return S_OK;
+    return write_flag(v_.allow_single_sign_on, allow);
   }
   // ICoreWebView2EnvironmentOptions2
   HRESULT STDMETHODCALLTYPE get_ExclusiveUserDataFolderAccess(BOOL* value) override {
     return read_flag(v_.exclusive_user_data_folder_access, value);
   }
   HRESULT STDMETHODCALLTYPE put_ExclusiveUserDataFolderAccess(BOOL value) override {
-    v_.exclusive_user_data_folder_access = value != FALSE;
-    return S_OK;
+    return write_flag(v_.exclusive_user_data_folder_access, value);
   }
   // ICoreWebView2EnvironmentOptions3
   HRESULT STDMETHODCALLTYPE get_IsCustomCrashReportingEnabled(BOOL* value) override {
     return read_flag(v_.custom_crash_reporting, value);
   }
   HRESULT STDMETHODCALLTYPE put_IsCustomCrashReportingEnabled(BOOL value) override {
-    v_.custom_crash_reporting = value != FALSE;
-    return S_OK;
+    return write_flag(v_.custom_crash_reporting, value);
   }
   // ICoreWebView2EnvironmentOptions4: no custom scheme registrations.
   HRESULT STDMETHODCALLTYPE GetCustomSchemeRegistrations(
@@ -83,16 +85,14 @@ class EnvironmentOptions final
     return read_flag(v_.tracking_prevention, value);
   }
   HRESULT STDMETHODCALLTYPE put_EnableTrackingPrevention(BOOL value) override {
-    v_.tracking_prevention = value != FALSE;
-    return S_OK;
+    return write_flag(v_.tracking_prevention, value);
   }
   // ICoreWebView2EnvironmentOptions6
   HRESULT STDMETHODCALLTYPE get_AreBrowserExtensionsEnabled(BOOL* value) override {
     return read_flag(v_.browser_extensions, value);
   }
   HRESULT STDMETHODCALLTYPE put_AreBrowserExtensionsEnabled(BOOL value) override {
-    v_.browser_extensions = value != FALSE;
-    return S_OK;
+    return write_flag(v_.browser_extensions, value);
   }
   // ICoreWebView2EnvironmentOptions7
   HRESULT STDMETHODCALLTYPE get_ChannelSearchKind(COREWEBVIEW2_CHANNEL_SEARCH_KIND* value) override {
