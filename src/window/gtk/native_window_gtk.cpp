@@ -38,6 +38,7 @@ NativeWindow::NativeWindow(const window::WindowSpec& spec, window::WindowEvents&
 NativeWindow::~NativeWindow() {
   destroy_now();
   webview_.reset();
+  portal_watch_.reset();
   signals_.clear();
 }
 
@@ -137,9 +138,11 @@ void NativeWindow::connect_signals() {
     signals_.emplace_back(settings, "notify::gtk-application-prefer-dark-theme",
                           callback(&NativeWindow::on_theme_setting), this);
   }
+  if (!preferred_theme_) portal_watch_ = std::make_unique<PortalAppearanceWatch>([this] { update_theme(true); });
 }
 
 void NativeWindow::update_theme(bool report) {
+  if (!alive_) return;
   const Theme theme = desktop_theme(preferred_theme_);
   const bool changed = theme != theme_;
   theme_ = theme;

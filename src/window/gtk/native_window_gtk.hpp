@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "window/gtk/gobject.hpp"
+#include "window/gtk/theme_gtk.hpp"
 #include "window/gtk/webview_gtk.hpp"
 #include "window/native_window.hpp"
 
@@ -50,6 +51,7 @@ class NativeWindow final : public window::NativeWindow {
   bool alive_ = false;   // between creation and the destroy signal
   bool quiet_ = false;   // destroyed by the clean-up: report nothing
   std::vector<Signal> signals_;
+  std::unique_ptr<PortalAppearanceWatch> portal_watch_;
   std::unique_ptr<WebView> webview_;
 };
 
