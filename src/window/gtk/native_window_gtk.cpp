@@ -213,13 +213,4 @@ void NativeWindow::on_theme_setting(GObject*, GParamSpec*, gpointer self) {
   static_cast<NativeWindow*>(self)->update_theme(true);
 }
 
-Result<std::unique_ptr<window::NativeWindow>> WindowPlatform::create_window(const window::WindowSpec& spec,
-                                                                            const WebViewOptions& webview,
-                                                                            std::string_view identifier,
-                                                                            window::WindowEvents& events) {
-  auto window = NativeWindow::create(spec, webview, identifier, events);
-  if (!window) return std::unexpected(std::move(window).error());
-  return std::unique_ptr<window::NativeWindow>(std::move(*window));
-}
-
 }  // namespace talvo::gtk

@@ -55,12 +55,6 @@ class NativeWindow final : public window::NativeWindow {
   std::unique_ptr<WebView> webview_;
 };
 
-class WindowPlatform final : public window::WindowPlatform {
- public:
-  Result<std::unique_ptr<window::NativeWindow>> create_window(const window::WindowSpec& spec,
-                                                              const WebViewOptions& webview,
-                                                              std::string_view identifier,
-                                                              window::WindowEvents& events) override;
-};
+using WindowPlatform = window::WindowPlatformOf<NativeWindow>;
 
 }  // namespace talvo::gtk
