@@ -74,7 +74,8 @@ Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const window::WindowS
   if (spec.maximized) gtk_window_maximize(window);
   if (spec.fullscreen) gtk_window_fullscreen(window);
   if (spec.visible) {
-    gtk_widget_show_all(widget);
+    // The web view shows itself as its own options say.
+    gtk_widget_show(widget);
     if (spec.focused) gtk_window_present(window);
   }
   return self;
