@@ -144,17 +144,22 @@ void NativeWindow::connect_signals() {
 
 void NativeWindow::update_theme(bool report) {
   if (!alive_) return;
-  const Theme theme = desktop_theme(preferred_theme_);
+  const Theme theme = desktop_theme(preferred_theme_, forced_dark_);
   const bool changed = theme != theme_;
   theme_ = theme;
   // GTK's own widgets and the page's prefers-color-scheme follow GTK's
-  // dark-variant setting.
-  // (Set only when it differs: the setting's change notice comes back here.)
+  // dark-variant setting: set it for a dark theme that GTK does not know of
+  // yet, and take back only what was set here. (Written only when it
+  // changes: the setting's change notice comes back here.)
   GtkSettings* settings = gtk_settings_get_default();
-  if (theme == Theme::dark && settings) {
-    gboolean prefer_dark = FALSE;
-    g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, nullptr);
-    if (!prefer_dark) g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
+  gboolean prefer_dark = FALSE;
+  if (settings) g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, nullptr);
+  if (settings && theme == Theme::dark && !prefer_dark) {
+    forced_dark_ = true;
+    g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
+  } else if (settings && theme == Theme::light && forced_dark_) {
+    forced_dark_ = false;
+    g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
   }
   if (report && changed) events_->theme_changed(label_, theme);
 }

@@ -47,6 +47,7 @@ class NativeWindow final : public window::NativeWindow {
   window::WindowEvents* events_;
   std::optional<Theme> preferred_theme_;
   Theme theme_ = Theme::light;
+  bool forced_dark_ = false;  // GTK's dark variant was switched on by this window
   Ref<GtkWidget> window_;
   bool alive_ = false;   // between creation and the destroy signal
   bool quiet_ = false;   // destroyed by the clean-up: report nothing

@@ -12,8 +12,9 @@ namespace talvo::gtk {
 
 // The desktop portal's colour scheme and GTK's settings, decided with the
 // window's own preference. The portal is asked on the session bus with a
-// short time limit; without one, GTK's settings decide.
-Theme desktop_theme(std::optional<Theme> preferred);
+// short time limit; without one, GTK's settings decide. `ignore_gtk_dark`:
+// GTK's dark-variant setting is the shell's own doing, not the desktop's.
+Theme desktop_theme(std::optional<Theme> preferred, bool ignore_gtk_dark);
 
 // Calls `changed` on the main thread whenever the portal reports a new
 // appearance setting, for as long as it lives.
