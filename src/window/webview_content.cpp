@@ -25,6 +25,7 @@ void WebViewContent::add_to(WebViewOptions& options, const std::string& window_l
                                                                       SchemeResponder respond) {
     serving->handle(std::move(request), std::move(respond));
   };
+  options.offline_notice = std::string(local::scheme_name) + "://localhost/";
   options.custom_schemes["ipc"] = bridge_.scheme_handler(window_label, webview_label);
   options.web_message_handler = bridge_.message_handler(window_label, webview_label);
   for (std::string& script : bridge_.initialization_scripts(window_label, webview_label)) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "url/url.hpp"
+#include "window/webview_creation.hpp"
 
 namespace talvo::webview {
 namespace {
@@ -32,9 +33,13 @@ TEST(WebViewContent, EveryWebViewGetsTheLocalSchemeAndThePageBridge) {
   }
   EXPECT_TRUE(key_placed);
 
-  // The local scheme answers from the pool, with the notice page for "/".
+  // The local scheme answers from the pool, with the notice page for the
+  // address the web view shows offline (as Windows navigates to it).
+  ASSERT_TRUE(options.offline_notice);
+  const std::string notice = navigation_address(*options.offline_notice, options.custom_schemes, false);
+  EXPECT_EQ(notice, "http://talvo.localhost/");
   std::promise<SchemeResponse> answered;
-  SchemeRequest request{"GET", "http://talvo.localhost/", {}, {}};
+  SchemeRequest request{"GET", notice, {}, {}};
   options.custom_schemes.at("talvo")(request, [&answered](SchemeResponse r) { answered.set_value(std::move(r)); });
   auto future = answered.get_future();
   ASSERT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
