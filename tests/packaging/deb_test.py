@@ -11,17 +11,8 @@ import subprocess
 import sys
 import tempfile
 
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
-
-
-def option(args, name):
-    return args[args.index(name) + 1]
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from package_checks import check, finish, option  # noqa: E402
 
 
 def run(*command):
@@ -40,7 +31,7 @@ def main():
         made = run("bash", script, *args, "--out", str(tmp))
         deb = tmp / f"{name}_{version}_{arch}.deb"
         if not check(made.returncode == 0 and deb.is_file(), f"make_deb.sh: {made.stdout}{made.stderr}"):
-            return
+            finish()
 
         fields = {}
         for line in run("dpkg-deb", "-f", str(deb)).stdout.splitlines():
@@ -93,9 +84,7 @@ def main():
         check(verdict.returncode == 0 and not verdict.stdout.strip(),
               f"desktop-file-validate: {verdict.stdout}{verdict.stderr}")
 
-    for failure in failures:
-        print("FAIL", failure)
-    sys.exit(1 if failures else 0)
+    finish()
 
 
 if __name__ == "__main__":

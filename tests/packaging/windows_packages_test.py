@@ -23,20 +23,10 @@ import zipfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import sign_test  # noqa: E402  (the throwaway certificates and timestamp server)
+from package_checks import check, failures, finish, option  # noqa: E402
 
 UPGRADE_CODE = "{15BB1386-2D0F-4581-A1C4-094B29F4EEFD}"
 IDENTIFIER = "com.talvo-lab.desktop"
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
-
-
-def option(args, name):
-    return args[args.index(name) + 1]
 
 
 def make(script, args, out, version=None, env=None):
@@ -216,9 +206,7 @@ def main():
             sys.exit(f"{tool} is missing: run scripts/deps.sh")
     with tempfile.TemporaryDirectory() as t:
         (tables if mode == "tables" else wine_test)(script, args, pathlib.Path(t))
-    for failure in failures:
-        print("FAIL", failure)
-    sys.exit(1 if failures else 0)
+    finish()
 
 
 if __name__ == "__main__":
