@@ -63,8 +63,8 @@ struct WebViewOptions {
   std::map<std::string, SchemeHandler> custom_schemes;  // scheme name -> handler
   WebMessageHandler web_message_handler;
   // Shown in place of the engine's error page when a top-level navigation to
-  // an address the navigation rule accepts fails for a network reason; in
-  // custom-scheme form ("name://..."). None: the engine's page stays.
+  // an address the navigation rule accepts fails for a network reason: the
+  // address as the web view navigates to it. None: the engine's page stays.
   std::optional<std::string> offline_notice;
 };
 

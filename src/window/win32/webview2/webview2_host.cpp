@@ -123,10 +123,8 @@ Result<void> WebView2Host::create(std::string_view identifier, Theme theme) {
     return std::unexpected(creation_error("the controller has no web view"));
   }
   if (options_.offline_notice) {
-    const std::string notice =
-        webview::navigation_address(*options_.offline_notice, options_.custom_schemes, options_.https_scheme);
-    notice_pass_.emplace(notice);
-    notice_address_ = widen(notice);
+    notice_pass_.emplace(*options_.offline_notice);
+    notice_address_ = widen(*options_.offline_notice);
   }
   // 7-9.
   if (auto r = write_color_scheme(theme); !r) return r;
