@@ -67,11 +67,15 @@ def main():
         if window is not None and painted(window):
             break
         time.sleep(0.2)
-    else:
-        if app.poll() is None:
-            print('the window did not show a page in time', file=sys.stderr)
-            app.terminate()
+    if app.poll() is not None:
+        print('the program ended before its window closed', file=sys.stderr)
         return app.wait()
+    if window is None:
+        print('the window did not appear in time', file=sys.stderr)
+        app.terminate()
+        return app.wait()
+    if not painted(window):
+        print('the window shows one colour only: taking the picture anyway', file=sys.stderr)
 
     time.sleep(0.5)  # let the paint in progress land in the picture
     subprocess.run(['import', '-window', 'root', args.screenshot], check=False)

@@ -74,7 +74,8 @@ Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const window::WindowS
   if (spec.maximized) gtk_window_maximize(window);
   if (spec.fullscreen) gtk_window_fullscreen(window);
   if (spec.visible) {
-    gtk_widget_show_all(widget);
+    // The web view shows itself as its own options say.
+    gtk_widget_show(widget);
     if (spec.focused) gtk_window_present(window);
   }
   return self;
@@ -143,17 +144,22 @@ void NativeWindow::connect_signals() {
 
 void NativeWindow::update_theme(bool report) {
   if (!alive_) return;
-  const Theme theme = desktop_theme(preferred_theme_);
+  const Theme theme = desktop_theme(preferred_theme_, forced_dark_);
   const bool changed = theme != theme_;
   theme_ = theme;
   // GTK's own widgets and the page's prefers-color-scheme follow GTK's
-  // dark-variant setting.
-  // (Set only when it differs: the setting's change notice comes back here.)
+  // dark-variant setting: set it for a dark theme that GTK does not know of
+  // yet, and take back only what was set here. (Written only when it
+  // changes: the setting's change notice comes back here.)
   GtkSettings* settings = gtk_settings_get_default();
-  if (theme == Theme::dark && settings) {
-    gboolean prefer_dark = FALSE;
-    g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, nullptr);
-    if (!prefer_dark) g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
+  gboolean prefer_dark = FALSE;
+  if (settings) g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, nullptr);
+  if (settings && theme == Theme::dark && !prefer_dark) {
+    forced_dark_ = true;
+    g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
+  } else if (settings && theme == Theme::light && forced_dark_) {
+    forced_dark_ = false;
+    g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
   }
   if (report && changed) events_->theme_changed(label_, theme);
 }
@@ -163,7 +169,7 @@ void NativeWindow::release() {
   // The destruction happens from the queue, never inside the caller's event.
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
-      [](gpointer widget) -> gboolean {
+      [](gpointer widget) noexcept -> gboolean {
         gtk_widget_destroy(GTK_WIDGET(widget));
         return G_SOURCE_REMOVE;
       },
@@ -180,7 +186,7 @@ double NativeWindow::scale_factor() const {
   return window_ ? static_cast<double>(gtk_widget_get_scale_factor(window_.get())) : 1.0;
 }
 
-gboolean NativeWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+gboolean NativeWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) noexcept {
   auto* w = static_cast<NativeWindow*>(self);
   // Every close route arrives here. GTK would destroy the window at once;
   // the application decides instead and releases it.
@@ -188,13 +194,13 @@ gboolean NativeWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
   return TRUE;
 }
 
-void NativeWindow::on_destroy(GtkWidget*, gpointer self) {
+void NativeWindow::on_destroy(GtkWidget*, gpointer self) noexcept {
   auto* w = static_cast<NativeWindow*>(self);
   w->alive_ = false;
   if (!w->quiet_) w->events_->destroyed(w->label_);
 }
 
-gboolean NativeWindow::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self) {
+gboolean NativeWindow::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self) noexcept {
   auto* w = static_cast<NativeWindow*>(self);
   const double scale = w->scale_factor();
   w->events_->moved(w->label_, {event->x, event->y});
@@ -203,13 +209,13 @@ gboolean NativeWindow::on_configure(GtkWidget*, GdkEventConfigure* event, gpoint
   return FALSE;
 }
 
-gboolean NativeWindow::on_focus(GtkWidget*, GdkEventFocus* event, gpointer self) {
+gboolean NativeWindow::on_focus(GtkWidget*, GdkEventFocus* event, gpointer self) noexcept {
   auto* w = static_cast<NativeWindow*>(self);
   w->events_->focus_changed(w->label_, event->in != 0);
   return FALSE;
 }
 
-void NativeWindow::on_theme_setting(GObject*, GParamSpec*, gpointer self) {
+void NativeWindow::on_theme_setting(GObject*, GParamSpec*, gpointer self) noexcept {
   static_cast<NativeWindow*>(self)->update_theme(true);
 }
 

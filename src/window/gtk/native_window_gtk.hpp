@@ -37,16 +37,17 @@ class NativeWindow final : public window::NativeWindow {
   void connect_signals();
   void update_theme(bool report);
 
-  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
-  static void on_destroy(GtkWidget*, gpointer self);
-  static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);
-  static gboolean on_focus(GtkWidget*, GdkEventFocus* event, gpointer self);
-  static void on_theme_setting(GObject*, GParamSpec*, gpointer self);
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) noexcept;
+  static void on_destroy(GtkWidget*, gpointer self) noexcept;
+  static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self) noexcept;
+  static gboolean on_focus(GtkWidget*, GdkEventFocus* event, gpointer self) noexcept;
+  static void on_theme_setting(GObject*, GParamSpec*, gpointer self) noexcept;
 
   std::string label_;
   window::WindowEvents* events_;
   std::optional<Theme> preferred_theme_;
   Theme theme_ = Theme::light;
+  bool forced_dark_ = false;  // GTK's dark variant was switched on by this window
   Ref<GtkWidget> window_;
   bool alive_ = false;   // between creation and the destroy signal
   bool quiet_ = false;   // destroyed by the clean-up: report nothing

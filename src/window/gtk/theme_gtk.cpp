@@ -53,7 +53,7 @@ std::optional<std::uint32_t> portal_color_scheme() {
 
 }  // namespace
 
-Theme desktop_theme(std::optional<Theme> preferred) {
+Theme desktop_theme(std::optional<Theme> preferred, bool ignore_gtk_dark) {
   theme::DesktopThemeInput input;
   input.preferred = preferred;
   if (!preferred) input.portal_color_scheme = portal_color_scheme();
@@ -63,7 +63,7 @@ Theme desktop_theme(std::optional<Theme> preferred) {
     g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &name, nullptr);
   }
   const OwnedText theme_name(name);
-  input.gtk_prefer_dark = prefer_dark != FALSE;
+  input.gtk_prefer_dark = prefer_dark != FALSE && !ignore_gtk_dark;
   input.gtk_theme_name = theme_name.get() ? theme_name.get() : "";
   return theme::decide_desktop(input);
 }
@@ -81,7 +81,7 @@ PortalAppearanceWatch::~PortalAppearanceWatch() {
 }
 
 void PortalAppearanceWatch::on_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
-                                      GVariant*, gpointer self) {
+                                      GVariant*, gpointer self) noexcept {
   // Delivered in the main context the subscription was made in.
   static_cast<PortalAppearanceWatch*>(self)->changed_();
 }
