@@ -12,8 +12,13 @@ constexpr std::string_view origin = "http://talvo.localhost";
 std::string_view local_origin_host() { return host; }
 
 std::string request_path(std::string_view url) {
-  url = url.substr(0, url.find_first_of("?#"));
   if (!url.starts_with(origin)) return {};
+  for (std::size_t i = origin.size(); i < url.size(); ++i) {
+    if (url[i] == '?' || url[i] == '#') {
+      url = url.substr(0, i);
+      break;
+    }
+  }
   const std::string_view path = url.substr(origin.size());
   // NOTE: "http://talvo.localhost.example/" or "...localhost:8080/" starts
   // with the same text but names another host or port: only a path (or

@@ -1,5 +1,7 @@
 #include "local/resolution.hpp"
 
+#include <cstring>
+
 #include "local/key_rule.hpp"
 #include "local/mime_rule.hpp"
 #include "url/percent_encoding.hpp"
@@ -11,11 +13,23 @@ std::string_view as_text(const std::vector<std::uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+// url::is_valid_utf8, with the ASCII run at the start (all of a usual
+// document) checked eight bytes at a time.
+bool is_utf8(std::string_view text) {
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if ((word & 0x8080808080808080ULL) != 0) break;
+  }
+  return url::is_valid_utf8(text.substr(at));
+}
+
 }  // namespace
 
 std::string percent_decode(std::string_view path) {
   // Most paths hold no "%" and are ASCII: nothing to decode or replace.
-  if (path.find('%') == std::string_view::npos && url::is_valid_utf8(path)) return std::string(path);
+  if (path.find('%') == std::string_view::npos && is_utf8(path)) return std::string(path);
   return url::utf8_sanitize(url::percent_decode(path));
 }
 
@@ -61,7 +75,7 @@ std::expected<ResolvedDocument, std::string> resolve(const DocumentTable& table,
     }
     const std::string_view decoded = as_text(*bytes);
     const auto hashes = policy ? table.hash_entries(key) : std::vector<CspHashEntry>{};
-    if (url::is_valid_utf8(decoded) && (!policy || !PreparedPolicy::adds_to(decoded, hashes))) {
+    if (is_utf8(decoded) && (!policy || !PreparedPolicy::adds_to(decoded, hashes))) {
       // The document is sent as it was decoded, with the prepared header.
       if (policy) document.policy = policy->header();
       document.bytes = std::move(*bytes);
