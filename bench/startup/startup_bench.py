@@ -13,7 +13,8 @@ discarded warm-up round first. The program runs with the stand-in runtime
   - first navigation: the stand-in's log gets its "navigate" line;
   - resident memory: the Wine process's VmRSS, a moment after the window
     showed (and, for the program, after its first navigation).
-Prints the medians and one ratio line per goal.
+Prints the medians, and one ratio line per goal: the median over the rounds
+of the program's figure divided by the baseline's of the same round.
 """
 import argparse
 import ctypes
@@ -126,7 +127,7 @@ def main():
     parser = argparse.ArgumentParser()
     for option in ("--exe", "--baseline", "--winprobe", "--loader", "--prefix"):
         parser.add_argument(option, required=True)
-    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--rounds", type=int, default=11)
     args = parser.parse_args()
     os.environ.update({"TALVO_EXE": args.exe, "TALVO_WINPROBE": args.winprobe,
                        "TALVO_WINEPREFIX": str(Path(args.prefix).resolve()), "TALVO_WEBVIEW2_LOADER": args.loader})
@@ -152,15 +153,17 @@ def main():
     def med(name, index):
         return statistics.median(sample[index] for sample in samples[name])
 
-    base_shown, base_memory = med("baseline", 0), med("baseline", 2)
-    shown, navigated, memory = med("program", 0), med("program", 1), med("program", 2)
-    print(f"startup: baseline window {base_shown * 1000:.0f} ms, {base_memory / 1024:.1f} MiB; "
-          f"program window {shown * 1000:.0f} ms, first navigation {navigated * 1000:.0f} ms, "
-          f"{memory / 1024:.1f} MiB ({args.rounds} rounds)")
-    print_ratio("startup_window_shown_vs_minimal_window", shown / base_shown, 1.2)
-    print_ratio("startup_first_navigate_vs_minimal_window", navigated / base_shown, 1.2)
-    print_ratio("startup_resident_memory_vs_minimal_window", memory / base_memory, 1.5)
+    # Each round's program run against the same round's baseline run, so
+    # that a slower or quicker stretch of the machine counts for both.
+    def ratio(index, base_index):
+        return statistics.median(p[index] / b[base_index] for p, b in zip(samples["program"], samples["baseline"]))
 
+    print(f"startup: baseline window {med('baseline', 0) * 1000:.0f} ms, {med('baseline', 2) / 1024:.1f} MiB; "
+          f"program window {med('program', 0) * 1000:.0f} ms, first navigation {med('program', 1) * 1000:.0f} ms, "
+          f"{med('program', 2) / 1024:.1f} MiB (medians of {args.rounds} rounds)")
+    print_ratio("startup_window_shown_vs_minimal_window", ratio(0, 0), 1.2)
+    print_ratio("startup_first_navigate_vs_minimal_window", ratio(1, 0), 1.2)
+    print_ratio("startup_resident_memory_vs_minimal_window", ratio(2, 2), 1.5)
 
 if __name__ == "__main__":
     main()
