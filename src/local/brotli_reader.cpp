@@ -25,8 +25,8 @@ std::optional<std::vector<std::uint8_t>> decode_brotli(std::span<const std::uint
 
   // Left uninitialised: every byte read is written first, and clearing
   // 8 KB costs more than decoding the notice page.
-  std::array<std::uint8_t, buffer_size> input;   // NOLINT(cppcoreguidelines-pro-type-member-init)
-  std::array<std::uint8_t, buffer_size> output;  // NOLINT(cppcoreguidelines-pro-type-member-init)
+  std::array<std::uint8_t, buffer_size> input;
+  std::array<std::uint8_t, buffer_size> output;
   std::vector<std::uint8_t> result;
   result.reserve(stream.size());
 
