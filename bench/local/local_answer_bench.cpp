@@ -55,7 +55,7 @@ int main() {
     return 1;
   }
 
-  constexpr int calls = 10000;
+  constexpr int calls = 4000;
   const auto decode = [&] {
     return bench::nanoseconds_per_call([&] { bench::keep(decode_alone(page->stream)); }, calls);
   };
@@ -77,9 +77,10 @@ int main() {
         },
         calls);
   };
-  const auto medians = bench::interleaved_medians({decode, answer, pooled}, 15);
-  std::printf("local: decode %.0f ns, answer %.0f ns, through the pool %.0f ns\n", medians[0], medians[1], medians[2]);
-  bench::print_ratio("local_answer_vs_brotli_decode", medians[1] / medians[0], 1.2);
-  bench::print_ratio("local_pool_answer_vs_brotli_decode", medians[2] / medians[0], 2.0);
+  const auto samples = bench::interleaved_samples({decode, answer, pooled}, 31);
+  std::printf("local: decode %.0f ns, answer %.0f ns, through the pool %.0f ns (medians of 31 rounds)\n",
+              bench::median(samples[0]), bench::median(samples[1]), bench::median(samples[2]));
+  bench::print_ratio("local_answer_vs_brotli_decode", bench::median_ratio(samples[1], samples[0]), 1.2);
+  bench::print_ratio("local_pool_answer_vs_brotli_decode", bench::median_ratio(samples[2], samples[0]), 2.0);
   return 0;
 }

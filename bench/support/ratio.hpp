@@ -1,6 +1,6 @@
-// Timing helpers of the benchmark programs: every figure is the median of
-// interleaved rounds, printed as a ratio to a baseline measured in the same
-// run, one line per goal:
+// Timing helpers of the benchmark programs: every figure is a ratio to a
+// baseline measured in the same run (the median over interleaved rounds of
+// the ratio within each round), printed one line per goal:
 //   ratio <name> <value> goal <= <goal> <ok|OVER>
 #pragma once
 
@@ -47,9 +47,10 @@ inline void print_ratio(std::string_view name, double value, double goal) {
 }
 
 // Runs `measures` (each giving nanoseconds per call) in `rounds`
-// interleaved rounds after one discarded warm-up round; the medians of
-// each measure, in order.
-inline std::vector<double> interleaved_medians(const std::vector<std::function<double()>>& measures, int rounds) {
+// interleaved rounds after one discarded warm-up round; the samples of each
+// measure, one per round, in order.
+inline std::vector<std::vector<double>> interleaved_samples(const std::vector<std::function<double()>>& measures,
+                                                            int rounds) {
   std::vector<std::vector<double>> samples(measures.size());
   for (int round = -1; round < rounds; ++round) {
     for (std::size_t i = 0; i < measures.size(); ++i) {
@@ -57,9 +58,16 @@ inline std::vector<double> interleaved_medians(const std::vector<std::function<d
       if (round >= 0) samples[i].push_back(sample);
     }
   }
-  std::vector<double> medians;
-  for (auto& s : samples) medians.push_back(median(std::move(s)));
-  return medians;
+  return samples;
+}
+
+// The median over the rounds of `measure`'s sample divided by the
+// baseline's sample of the same round: a slower or quicker stretch of a
+// busy machine counts for both.
+inline double median_ratio(const std::vector<double>& measure, const std::vector<double>& baseline) {
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < measure.size() && i < baseline.size(); ++i) ratios.push_back(measure[i] / baseline[i]);
+  return median(std::move(ratios));
 }
 
 }  // namespace talvo::bench
