@@ -1,5 +1,6 @@
 #include "url/percent_encoding.hpp"
 
+#include <array>
 #include <cstdint>
 
 namespace talvo::url {
@@ -49,7 +50,11 @@ std::size_t utf8_sequence(std::string_view s, std::size_t& bad) noexcept {
 
 }  // namespace
 
-bool in_encode_set(unsigned char b, EncodeSet set) noexcept {
+namespace {
+
+// The sets as the URL Standard words them, each in terms of the one it
+// extends. Only used to build the table below at compile time.
+constexpr bool defined_in_set(unsigned char b, EncodeSet set) noexcept {
   // C0 control percent-encode set: C0 controls and everything above '~'.
   if (b < 0x20 || b > 0x7E) return true;
   switch (set) {
@@ -79,14 +84,36 @@ bool in_encode_set(unsigned char b, EncodeSet set) noexcept {
   return b == '!' || (b >= '\'' && b <= ')') || b == '~';
 }
 
+static_assert(static_cast<unsigned>(EncodeSet::form_urlencoded) < 8, "one bit per set in a byte");
+
+// OPTIMIZATION: one bit per set for every byte, so that the test in the
+// encoding loops is a load and a mask instead of a chain of comparisons.
+constexpr std::array<std::uint8_t, 256> set_bits = [] {
+  std::array<std::uint8_t, 256> bits{};
+  for (unsigned b = 0; b < 256; ++b) {
+    for (unsigned s = 0; s <= static_cast<unsigned>(EncodeSet::form_urlencoded); ++s) {
+      if (defined_in_set(static_cast<unsigned char>(b), static_cast<EncodeSet>(s)))
+        bits[b] = static_cast<std::uint8_t>(bits[b] | (1u << s));
+    }
+  }
+  return bits;
+}();
+
+}  // namespace
+
+bool in_encode_set(unsigned char b, EncodeSet set) noexcept {
+  return ((set_bits[b] >> static_cast<unsigned>(set)) & 1u) != 0;
+}
+
 void percent_encode_append(std::string& out, std::string_view text, EncodeSet set,
                            bool space_as_plus) {
+  const unsigned mask = 1u << static_cast<unsigned>(set);
   std::size_t start = 0;  // bytes kept as they are are appended in runs
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto b = static_cast<unsigned char>(text[i]);
     const bool plus = space_as_plus && b == ' ';
-    if (!plus && !in_encode_set(b, set)) continue;
-    out.append(text.substr(start, i - start));
+    if (!plus && (set_bits[b] & mask) == 0) continue;
+    out.append(text.data() + start, i - start);
     start = i + 1;
     if (plus) {
       out += '+';
@@ -95,7 +122,7 @@ void percent_encode_append(std::string& out, std::string_view text, EncodeSet se
       out.append(escape, 3);
     }
   }
-  out.append(text.substr(start));
+  out.append(text.data() + start, text.size() - start);
 }
 
 std::string percent_encode(std::string_view text, EncodeSet set, bool space_as_plus) {

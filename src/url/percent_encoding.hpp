@@ -8,7 +8,8 @@
 
 namespace talvo::url {
 
-// The percent-encode sets, each a superset of the one before it.
+// The percent-encode sets; from the query set on, each is a superset of the
+// one before it.
 enum class EncodeSet {
   c0_control,
   fragment,
