@@ -16,7 +16,8 @@ namespace {
 
 // OPTIMIZATION: the forbidden host and domain code points as 256-entry
 // tables, tested once per byte of every host.
-enum : std::uint8_t { forbidden_host = 1, forbidden_domain = 2 };
+// (And the bytes that take a host off the ASCII fast path in parse_host.)
+enum : std::uint8_t { forbidden_host = 1, forbidden_domain = 2, non_ascii_or_percent = 4 };
 constexpr std::array<std::uint8_t, 256> forbidden = [] {
   std::array<std::uint8_t, 256> t{};
   // Forbidden host code points; every one is a forbidden domain code point too.
@@ -24,8 +25,9 @@ constexpr std::array<std::uint8_t, 256> forbidden = [] {
     t[static_cast<unsigned char>(c)] = forbidden_host | forbidden_domain;
   // Forbidden domain code points: also the C0 controls, '%' and DEL.
   for (unsigned b = 0; b <= 0x1F; ++b) t[b] |= forbidden_domain;
-  t['%'] |= forbidden_domain;
+  t['%'] |= forbidden_domain | non_ascii_or_percent;
   t[0x7F] |= forbidden_domain;
+  for (unsigned b = 0x80; b < 256; ++b) t[b] |= non_ascii_or_percent;
   return t;
 }();
 
@@ -251,11 +253,10 @@ std::expected<Host, ParseError> parse_host(std::string_view input, bool is_opaqu
   // UTF-8 decoding, and domain to ASCII only lower-cases it (see
   // domain_to_ascii). The checks run on the host as written (none of them
   // depends on case), so the one copy made is the lower-cased name.
-  const bool plain = std::all_of(input.begin(), input.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x80 && c != '%';
-  });
-  if (plain) {
-    if (input.empty() || std::any_of(input.begin(), input.end(), is_forbidden_domain_code_point))
+  std::uint8_t seen = 0;
+  for (const char c : input) seen |= forbidden[static_cast<unsigned char>(c)];
+  if ((seen & non_ascii_or_percent) == 0) {
+    if (input.empty() || (seen & forbidden_domain) != 0)
       return std::unexpected(ParseError{"invalid domain name"});
     if (ends_in_a_number(input)) {  // step 7
       const auto v4 = parse_ipv4(input);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -52,6 +53,9 @@ constexpr char eof = '\0';  // `at()` past the end; real NULs are checked by ind
 
 bool is_alpha(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+bool is_scheme_code_point(char c) noexcept {
+  return is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.';
+}
 char lower(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool iequals(std::string_view a, std::string_view b) noexcept {
@@ -98,20 +102,6 @@ constexpr ByteSet host_end{":[]/?#"}, host_end_special{":[]/?#\\"};
 constexpr ByteSet path_end{"/?#"}, path_end_special{"/?#\\"};
 constexpr ByteSet opaque_path_end{"?# "};
 
-// What preprocessing needs to know of each byte.
-enum : std::uint8_t { tab_or_newline = 1, non_ascii = 2, may_expand = 4 };
-constexpr std::array<std::uint8_t, 256> byte_class = [] {
-  std::array<std::uint8_t, 256> t{};
-  t['\t'] = t['\n'] = t['\r'] = tab_or_newline;
-  // Bytes some component percent-encodes: they take three bytes in the
-  // serialization. Only used to size it.
-  for (unsigned b = 0; b < 0x20; ++b) t[b] |= may_expand;
-  for (const char c : std::string_view(" \"<>`{}^'|")) t[static_cast<unsigned char>(c)] |= may_expand;
-  for (unsigned b = 0x7F; b < 256; ++b) t[b] |= may_expand;
-  for (unsigned b = 0x80; b < 256; ++b) t[b] |= non_ascii;
-  return t;
-}();
-
 // UTF-8 percent-encode of one byte of a code point.
 void encode_byte(std::string& out, char c, EncodeSet set) {
   static constexpr char hex[] = "0123456789ABCDEF";
@@ -126,28 +116,40 @@ void encode_byte(std::string& out, char c, EncodeSet set) {
 
 // Preprocessing: strip leading and trailing C0 control or space, remove
 // every ASCII tab or newline, and make ill-formed UTF-8 into U+FFFD.
-// OPTIMIZATION: one scan; the result is a view of `input` unless a tab or
-// newline has to go or a byte is no UTF-8, and only then `storage` holds a
-// copy. `expand` counts the bytes that may be percent-encoded later.
-std::string_view preprocess(std::string_view input, std::string& storage, std::size_t& expand) {
+// OPTIMIZATION: the result is a view of `input` unless a tab or newline has
+// to go or a byte is no UTF-8; only then `storage` holds a copy. The scan for
+// them reads eight bytes at a time: a word with no byte below 0x20 has no tab
+// or newline, and its bytes with the high bit set are the non-ASCII ones.
+// `non_ascii` tells the caller how many there are.
+std::string_view preprocess(std::string_view input, std::string& storage, std::size_t& non_ascii) {
   const auto c0_or_space = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
   while (!input.empty() && c0_or_space(input.front())) input.remove_prefix(1);
   while (!input.empty() && c0_or_space(input.back())) input.remove_suffix(1);
-  unsigned seen = 0;
-  expand = 0;
-  for (const char c : input) {
-    const std::uint8_t k = byte_class[static_cast<unsigned char>(c)];
-    seen |= k;
-    expand += (k & may_expand) != 0;
+  constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+  bool controls = false;  // some byte below 0x20, perhaps a tab or newline
+  non_ascii = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= input.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, input.data() + i, 8);
+    // The high bits, one per byte, summed into the top byte.
+    non_ascii += static_cast<std::size_t>((((word & highs) >> 7) * ones) >> 56);
+    controls = controls || ((word - 0x20 * ones) & ~word & highs) != 0;
   }
-  if ((seen & tab_or_newline) != 0) {
+  for (; i < input.size(); ++i) {
+    const auto b = static_cast<unsigned char>(input[i]);
+    non_ascii += b >= 0x80;
+    controls = controls || b < 0x20;
+  }
+  const auto tab_or_newline = [](char c) { return c == '\t' || c == '\n' || c == '\r'; };
+  if (controls && std::any_of(input.begin(), input.end(), tab_or_newline)) {
     storage.reserve(input.size());
     for (const char c : input) {
-      if ((byte_class[static_cast<unsigned char>(c)] & tab_or_newline) == 0) storage += c;
+      if (!tab_or_newline(c)) storage += c;
     }
     input = storage;
   }
-  if ((seen & non_ascii) != 0 && !is_valid_utf8(input)) {
+  if (non_ascii != 0 && !is_valid_utf8(input)) {
     storage = utf8_sanitize(input);
     input = storage;
   }
@@ -159,12 +161,14 @@ std::string_view preprocess(std::string_view input, std::string& storage, std::s
 class Parser {
  public:
   Parser(std::string_view input, const Url* base) : base_(base) {
-    std::size_t expand = 0;
-    input_ = preprocess(input, storage_, expand);
-    // The serialization is about the input's size, plus two bytes for each
-    // byte that may be percent-encoded, plus what a relative address takes
-    // from its base, plus a little for "//", "/." and the like.
-    out_.reserve(input_.size() + 2 * expand + (base ? base->href_.size() : 0) + 16);
+    std::size_t non_ascii = 0;
+    input_ = preprocess(input, storage_, non_ascii);
+    // The serialization is about the input's size: plus two bytes for each
+    // non-ASCII byte (percent-encoded, or in a host's Punycode), an eighth
+    // for other bytes that are percent-encoded, what a relative address
+    // takes from its base, and a little for "//", "/." and the like.
+    out_.reserve(input_.size() + 2 * non_ascii + input_.size() / 8 +
+                 (base ? base->href_.size() : 0) + 16);
   }
 
   std::expected<Url, ParseError> run();
@@ -195,6 +199,11 @@ class Parser {
   }
   // Leave the pointer on the run's last byte; the loop steps past it.
   void skip(std::string_view run) noexcept { p_ += run.size() - 1; }
+  // The same run, percent-encoded into the serialization as the state does
+  // byte by byte, in one scan; the pointer is left on its last byte.
+  void encode_until(const ByteSet& stop, EncodeSet set) {
+    p_ += percent_encode_append_until(out_, input_.substr(p_), set, stop.has) - 1;
+  }
 
   // The buffer of the authority, host, port and file host states: always a
   // range of the input that ends right before the pointer.
@@ -347,8 +356,14 @@ std::expected<Url, ParseError> Parser::run() {
         break;
 
       case State::scheme:
-        if (!at_eof() && (is_alpha(ch) || is_digit(ch) || ch == '+' || ch == '-' || ch == '.')) {
-          out_ += lower(ch);
+        if (!at_eof() && is_scheme_code_point(ch)) {
+          // The rest of the scheme at once.
+          std::size_t q = p_ + 1;
+          while (q < input_.size() && is_scheme_code_point(input_[q])) ++q;
+          const std::size_t from = out_.size();
+          out_.append(input_.substr(p_, q - p_));
+          for (std::size_t i = from; i < out_.size(); ++i) out_[i] = lower(out_[i]);
+          p_ = q - 1;
         } else if (ch == ':' && !at_eof()) {
           set_scheme(out_);
           if (file_) {
@@ -665,9 +680,7 @@ std::expected<Url, ParseError> Parser::run() {
             state_ = State::fragment;
           }
         } else {
-          const auto run = run_until(special() ? path_end_special : path_end);
-          percent_encode_append(out_, run, EncodeSet::path);
-          skip(run);
+          encode_until(special() ? path_end_special : path_end, EncodeSet::path);
         }
         break;
       }
@@ -686,9 +699,7 @@ std::expected<Url, ParseError> Parser::run() {
           const auto rest = remaining();
           out_ += (rest.starts_with('?') || rest.starts_with('#')) ? "%20" : " ";
         } else {
-          const auto run = run_until(opaque_path_end);
-          percent_encode_append(out_, run, EncodeSet::c0_control);
-          skip(run);
+          encode_until(opaque_path_end, EncodeSet::c0_control);
         }
         break;
 

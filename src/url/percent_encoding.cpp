@@ -125,6 +125,23 @@ void percent_encode_append(std::string& out, std::string_view text, EncodeSet se
   out.append(text.data() + start, text.size() - start);
 }
 
+std::size_t percent_encode_append_until(std::string& out, std::string_view text, EncodeSet set,
+                                        const std::array<bool, 256>& stop) {
+  const unsigned mask = 1u << static_cast<unsigned>(set);
+  std::size_t start = 0, i = 0;
+  for (; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (stop[b]) break;
+    if ((set_bits[b] & mask) == 0) continue;
+    out.append(text.data() + start, i - start);
+    start = i + 1;
+    const char escape[3] = {'%', hex_upper[b >> 4], hex_upper[b & 0x0F]};
+    out.append(escape, 3);
+  }
+  out.append(text.data() + start, i - start);
+  return i;
+}
+
 std::string percent_encode(std::string_view text, EncodeSet set, bool space_as_plus) {
   std::string out;
   out.reserve(text.size());

@@ -3,6 +3,7 @@
 // URL components.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,10 @@ enum class EncodeSet {
 // (upper-case hex). With `space_as_plus`, a space becomes "+".
 void percent_encode_append(std::string& out, std::string_view text, EncodeSet set,
                            bool space_as_plus = false);
+// The same for the longest prefix of `text` that has no byte `b` with
+// `stop[b]`; returns that prefix's length.
+std::size_t percent_encode_append_until(std::string& out, std::string_view text, EncodeSet set,
+                                        const std::array<bool, 256>& stop);
 [[nodiscard]] std::string percent_encode(std::string_view text, EncodeSet set,
                                          bool space_as_plus = false);
 
