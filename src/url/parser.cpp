@@ -66,9 +66,17 @@ bool iequals(std::string_view a, std::string_view b) noexcept {
   return true;
 }
 
-bool is_single_dot(std::string_view s) noexcept { return s == "." || iequals(s, "%2e"); }
+// OPTIMIZATION: most segments are neither; they are told apart by their
+// length and first byte before any comparison.
+bool may_be_dots(std::string_view s) noexcept {
+  return !s.empty() && s.size() <= 6 && (s[0] == '.' || s[0] == '%');
+}
+bool is_single_dot(std::string_view s) noexcept {
+  return may_be_dots(s) && (s == "." || iequals(s, "%2e"));
+}
 bool is_double_dot(std::string_view s) noexcept {
-  return s == ".." || iequals(s, ".%2e") || iequals(s, "%2e.") || iequals(s, "%2e%2e");
+  return may_be_dots(s) &&
+         (s == ".." || iequals(s, ".%2e") || iequals(s, "%2e.") || iequals(s, "%2e%2e"));
 }
 
 // "Windows drive letter": an ASCII alpha and ':' or '|'; normalized: ':' only.
