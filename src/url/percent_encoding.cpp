@@ -105,21 +105,60 @@ bool in_encode_set(unsigned char b, EncodeSet set) noexcept {
   return ((set_bits[b] >> static_cast<unsigned>(set)) & 1u) != 0;
 }
 
+namespace {
+
+void append_escape(std::string& out, unsigned char b) {
+  const char escape[3] = {'%', hex_upper[b >> 4], hex_upper[b & 0x0F]};
+  out.append(escape, 3);
+}
+
+// Appends `text` up to the first byte for which `stop` holds (or its end) to
+// `out`, the bytes of the set in `mask` percent-encoded; returns where it
+// stopped. Bytes kept as they are are appended in runs.
+template <typename Stop>
+std::size_t encode_until(std::string& out, std::string_view text, unsigned mask, Stop stop) {
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const auto care = [&](std::size_t k) -> unsigned {
+    return static_cast<unsigned>(stop(data[k])) | (set_bits[data[k]] & mask);
+  };
+  std::size_t start = 0, i = 0;
+  for (;;) {
+    // OPTIMIZATION: eight bytes at a time, with one branch, while none of
+    // them is encoded or ends the run (most bytes of an address).
+    while (i + 8 <= n && (care(i) | care(i + 1) | care(i + 2) | care(i + 3) | care(i + 4) |
+                          care(i + 5) | care(i + 6) | care(i + 7)) == 0)
+      i += 8;
+    while (i < n && care(i) == 0) ++i;
+    if (i == n || stop(data[i])) break;
+    out.append(text.data() + start, i - start);
+    append_escape(out, data[i]);
+    start = ++i;
+  }
+  out.append(text.data() + start, i - start);
+  return i;
+}
+
+}  // namespace
+
 void percent_encode_append(std::string& out, std::string_view text, EncodeSet set,
                            bool space_as_plus) {
   const unsigned mask = 1u << static_cast<unsigned>(set);
-  std::size_t start = 0;  // bytes kept as they are are appended in runs
+  if (!space_as_plus) {
+    encode_until(out, text, mask, [](unsigned char) { return false; });
+    return;
+  }
+  std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto b = static_cast<unsigned char>(text[i]);
-    const bool plus = space_as_plus && b == ' ';
+    const bool plus = b == ' ';
     if (!plus && (set_bits[b] & mask) == 0) continue;
     out.append(text.data() + start, i - start);
     start = i + 1;
     if (plus) {
       out += '+';
     } else {
-      const char escape[3] = {'%', hex_upper[b >> 4], hex_upper[b & 0x0F]};
-      out.append(escape, 3);
+      append_escape(out, b);
     }
   }
   out.append(text.data() + start, text.size() - start);
@@ -127,19 +166,8 @@ void percent_encode_append(std::string& out, std::string_view text, EncodeSet se
 
 std::size_t percent_encode_append_until(std::string& out, std::string_view text, EncodeSet set,
                                         const std::array<bool, 256>& stop) {
-  const unsigned mask = 1u << static_cast<unsigned>(set);
-  std::size_t start = 0, i = 0;
-  for (; i < text.size(); ++i) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (stop[b]) break;
-    if ((set_bits[b] & mask) == 0) continue;
-    out.append(text.data() + start, i - start);
-    start = i + 1;
-    const char escape[3] = {'%', hex_upper[b >> 4], hex_upper[b & 0x0F]};
-    out.append(escape, 3);
-  }
-  out.append(text.data() + start, i - start);
-  return i;
+  return encode_until(out, text, 1u << static_cast<unsigned>(set),
+                      [&stop](unsigned char b) { return stop[b]; });
 }
 
 std::string percent_encode(std::string_view text, EncodeSet set, bool space_as_plus) {
