@@ -115,7 +115,9 @@ bool ends_in_a_number(std::string_view input) {
   }
   const auto dot = input.rfind('.');
   const auto last = dot == std::string_view::npos ? input : input.substr(dot + 1);
-  if (last.empty()) return false;
+  // OPTIMIZATION: a number, decimal, octal or "0x" hex, starts with a digit;
+  // so the last label of most names is rejected by its first byte.
+  if (last.empty() || !is_ascii_digit(last.front())) return false;
   bool digits = true;
   for (const char c : last) digits = digits && is_ascii_digit(c);
   if (digits) return true;

@@ -185,6 +185,11 @@ class Parser {
   static constexpr std::size_t none = Url::none;
 
   [[nodiscard]] bool at_eof() const noexcept { return p_ >= input_.size(); }
+  // `length` bytes of the input from `from`, both known to be in range.
+  // OPTIMIZATION: the views of the hot loops skip substr's range checks.
+  [[nodiscard]] std::string_view input_at(std::size_t from, std::size_t length) const noexcept {
+    return std::string_view(input_.data() + from, length);
+  }
   [[nodiscard]] char c() const noexcept { return at_eof() ? eof : input_[p_]; }
   [[nodiscard]] std::string_view remaining() const noexcept {
     return p_ + 1 < input_.size() ? input_.substr(p_ + 1) : std::string_view();
@@ -201,23 +206,30 @@ class Parser {
   // caller handles the run as the state would byte by byte and then calls
   // `skip` with it.
   [[nodiscard]] std::string_view run_until(const ByteSet& stop) const noexcept {
+    const std::size_t n = input_.size();
+    const char* in = input_.data();
     std::size_t q = p_ + 1;
-    while (q < input_.size() && !stop(input_[q])) ++q;
-    return input_.substr(p_, q - p_);
+    // OPTIMIZATION: eight bytes at a time, with one branch, while none of
+    // them ends the run.
+    while (q + 8 <= n && !(stop(in[q]) | stop(in[q + 1]) | stop(in[q + 2]) | stop(in[q + 3]) |
+                           stop(in[q + 4]) | stop(in[q + 5]) | stop(in[q + 6]) | stop(in[q + 7])))
+      q += 8;
+    while (q < n && !stop(in[q])) ++q;
+    return input_at(p_, q - p_);
   }
   // Leave the pointer on the run's last byte; the loop steps past it.
   void skip(std::string_view run) noexcept { p_ += run.size() - 1; }
   // The same run, percent-encoded into the serialization as the state does
   // byte by byte, in one scan; the pointer is left on its last byte.
   void encode_until(const ByteSet& stop, EncodeSet set) {
-    p_ += percent_encode_append_until(out_, input_.substr(p_), set, stop.has) - 1;
+    p_ += percent_encode_append_until(out_, input_at(p_, input_.size() - p_), set, stop.has) - 1;
   }
 
   // The buffer of the authority, host, port and file host states: always a
   // range of the input that ends right before the pointer.
   [[nodiscard]] bool buffer_empty() const noexcept { return buffer_start_ == none; }
   [[nodiscard]] std::string_view buffer() const noexcept {
-    return buffer_empty() ? std::string_view() : input_.substr(buffer_start_, p_ - buffer_start_);
+    return buffer_empty() ? std::string_view() : input_at(buffer_start_, p_ - buffer_start_);
   }
   void buffer_append(std::string_view run) noexcept {
     if (buffer_empty()) buffer_start_ = static_cast<std::size_t>(run.data() - input_.data());
@@ -369,7 +381,7 @@ std::expected<Url, ParseError> Parser::run() {
           std::size_t q = p_ + 1;
           while (q < input_.size() && is_scheme_code_point(input_[q])) ++q;
           const std::size_t from = out_.size();
-          out_.append(input_.substr(p_, q - p_));
+          out_.append(input_at(p_, q - p_));
           for (std::size_t i = from; i < out_.size(); ++i) out_[i] = lower(out_[i]);
           p_ = q - 1;
         } else if (ch == ':' && !at_eof()) {
@@ -536,7 +548,7 @@ std::expected<Url, ParseError> Parser::run() {
           back();
         } else if (ch == '[' || ch == ']') {
           inside_brackets_ = ch == '[';
-          buffer_append(input_.substr(p_, 1));
+          buffer_append(input_at(p_, 1));
         } else {
           const auto run = run_until(special() ? host_end_special : host_end);
           buffer_append(run);
@@ -546,7 +558,7 @@ std::expected<Url, ParseError> Parser::run() {
 
       case State::port:
         if (!at_eof() && is_digit(ch)) {
-          buffer_append(input_.substr(p_, 1));
+          buffer_append(input_at(p_, 1));
           port_ = std::min<std::uint32_t>(port_ * 10 + static_cast<std::uint32_t>(ch - '0'), 65536);
         } else if (is_end_of_authority()) {
           if (!buffer_empty()) {
@@ -644,7 +656,7 @@ std::expected<Url, ParseError> Parser::run() {
           }
           buffer_clear();
         } else {
-          buffer_append(input_.substr(p_, 1));
+          buffer_append(input_at(p_, 1));
         }
         break;
 
@@ -721,7 +733,7 @@ std::expected<Url, ParseError> Parser::run() {
           }
         } else {
           const auto hash = input_.find('#', p_);
-          const auto run = input_.substr(p_, hash == std::string_view::npos ? std::string_view::npos : hash - p_);
+          const auto run = input_at(p_, (hash == std::string_view::npos ? input_.size() : hash) - p_);
           percent_encode_append(out_, run, special() ? EncodeSet::special_query : EncodeSet::query);
           skip(run);
         }
@@ -729,7 +741,7 @@ std::expected<Url, ParseError> Parser::run() {
 
       case State::fragment:
         if (!at_eof()) {  // the fragment runs to the end of the input
-          const auto run = input_.substr(p_);
+          const auto run = input_at(p_, input_.size() - p_);
           percent_encode_append(out_, run, EncodeSet::fragment);
           skip(run);
         }
