@@ -101,6 +101,8 @@ struct ByteSet {
     for (const char b : bytes) has[static_cast<unsigned char>(b)] = true;
   }
   constexpr bool operator()(char b) const noexcept { return has[static_cast<unsigned char>(b)]; }
+  // The same as 0 or 1, to be or-ed without branches.
+  constexpr unsigned bit(char b) const noexcept { return static_cast<unsigned>((*this)(b)); }
 };
 
 // Bytes that end a run of the authority, host and path states; special
@@ -211,8 +213,9 @@ class Parser {
     std::size_t q = p_ + 1;
     // OPTIMIZATION: eight bytes at a time, with one branch, while none of
     // them ends the run.
-    while (q + 8 <= n && !(stop(in[q]) | stop(in[q + 1]) | stop(in[q + 2]) | stop(in[q + 3]) |
-                           stop(in[q + 4]) | stop(in[q + 5]) | stop(in[q + 6]) | stop(in[q + 7])))
+    while (q + 8 <= n && (stop.bit(in[q]) | stop.bit(in[q + 1]) | stop.bit(in[q + 2]) |
+                          stop.bit(in[q + 3]) | stop.bit(in[q + 4]) | stop.bit(in[q + 5]) |
+                          stop.bit(in[q + 6]) | stop.bit(in[q + 7])) == 0)
       q += 8;
     while (q < n && !stop(in[q])) ++q;
     return input_at(p_, q - p_);
