@@ -109,18 +109,35 @@ struct ByteSet {
 // schemes also end them at '\'.
 constexpr ByteSet authority_end{"@/?#"}, authority_end_special{"@/?#\\"};
 constexpr ByteSet host_end{":[]/?#"}, host_end_special{":[]/?#\\"};
-constexpr ByteSet path_end{"/?#"}, path_end_special{"/?#\\"};
-constexpr ByteSet opaque_path_end{"?# "};
+
+// The runs of the states that percent-encode what they read: for each byte,
+// whether it ends the run, and whether the run's encode set has it.
+// OPTIMIZATION: one table load per byte answers both.
+struct EncodedRun {
+  enum : std::uint8_t { ends = 1, encoded = 2 };
+  std::array<std::uint8_t, 256> kind{};
+  constexpr EncodedRun(std::string_view end_bytes, EncodeSet set) {
+    for (unsigned b = 0; b < 256; ++b) {
+      if (in_encode_set(static_cast<unsigned char>(b), set)) kind[b] = encoded;
+    }
+    for (const char b : end_bytes) kind[static_cast<unsigned char>(b)] = ends;
+  }
+};
+constexpr EncodedRun path_run{"/?#", EncodeSet::path}, path_run_special{"/?#\\", EncodeSet::path};
+constexpr EncodedRun opaque_path_run{"?# ", EncodeSet::c0_control};
+constexpr EncodedRun query_run{"#", EncodeSet::query}, special_query_run{"#", EncodeSet::special_query};
+constexpr EncodedRun fragment_run{"", EncodeSet::fragment};
+
+constexpr char hex_upper[] = "0123456789ABCDEF";
 
 // UTF-8 percent-encode of one byte of a code point.
 void encode_byte(std::string& out, char c, EncodeSet set) {
-  static constexpr char hex[] = "0123456789ABCDEF";
   const auto b = static_cast<unsigned char>(c);
   if (!in_encode_set(b, set)) {
     out += c;
     return;
   }
-  const char escape[3] = {'%', hex[b >> 4], hex[b & 0x0F]};
+  const char escape[3] = {'%', hex_upper[b >> 4], hex_upper[b & 0x0F]};
   out.append(escape, 3);
 }
 
@@ -136,20 +153,23 @@ std::string_view preprocess(std::string_view input, std::string& storage, std::s
   while (!input.empty() && c0_or_space(input.front())) input.remove_prefix(1);
   while (!input.empty() && c0_or_space(input.back())) input.remove_suffix(1);
   constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
-  bool controls = false;  // some byte below 0x20, perhaps a tab or newline
-  non_ascii = 0;
+  std::uint64_t high = 0, low = 0;  // a high bit set: some byte >= 0x80, or < 0x20
   std::size_t i = 0;
   for (; i + 8 <= input.size(); i += 8) {
     std::uint64_t word;
     std::memcpy(&word, input.data() + i, 8);
-    // The high bits, one per byte, summed into the top byte.
-    non_ascii += static_cast<std::size_t>((((word & highs) >> 7) * ones) >> 56);
-    controls = controls || ((word - 0x20 * ones) & ~word & highs) != 0;
+    high |= word;
+    low |= (word - 0x20 * ones) & ~word;
   }
   for (; i < input.size(); ++i) {
-    const auto b = static_cast<unsigned char>(input[i]);
-    non_ascii += b >= 0x80;
-    controls = controls || b < 0x20;
+    const auto b = static_cast<std::uint64_t>(static_cast<unsigned char>(input[i]));
+    high |= b;
+    low |= b < 0x20 ? 0x80 : 0;
+  }
+  const bool controls = (low & highs) != 0;  // perhaps a tab or newline
+  non_ascii = 0;
+  if ((high & highs) != 0) {
+    for (const char c : input) non_ascii += static_cast<unsigned char>(c) >= 0x80;
   }
   const auto tab_or_newline = [](char c) { return c == '\t' || c == '\n' || c == '\r'; };
   if (controls && std::any_of(input.begin(), input.end(), tab_or_newline)) {
@@ -222,10 +242,30 @@ class Parser {
   }
   // Leave the pointer on the run's last byte; the loop steps past it.
   void skip(std::string_view run) noexcept { p_ += run.size() - 1; }
-  // The same run, percent-encoded into the serialization as the state does
-  // byte by byte, in one scan; the pointer is left on its last byte.
-  void encode_until(const ByteSet& stop, EncodeSet set) {
-    p_ += percent_encode_append_until(out_, input_at(p_, input_.size() - p_), set, stop.has) - 1;
+  // The run from the pointer (a byte the state has already found ordinary)
+  // up to the next byte that ends it, UTF-8 percent-encoded into the
+  // serialization as the state would do byte by byte; the pointer is left on
+  // the run's last byte.
+  void encode_run(const EncodedRun& run) {
+    const auto* in = reinterpret_cast<const unsigned char*>(input_.data());
+    const std::size_t n = input_.size();
+    const auto kind = [&](std::size_t k) -> unsigned { return run.kind[in[k]]; };
+    std::size_t start = p_, i = p_;
+    for (;;) {
+      // OPTIMIZATION: eight bytes at a time, with one branch, while none of
+      // them is encoded or ends the run (most bytes of an address).
+      while (i + 8 <= n && (kind(i) | kind(i + 1) | kind(i + 2) | kind(i + 3) | kind(i + 4) |
+                            kind(i + 5) | kind(i + 6) | kind(i + 7)) == 0)
+        i += 8;
+      while (i < n && kind(i) == 0) ++i;
+      if (i == n || kind(i) == EncodedRun::ends) break;
+      out_.append(input_.data() + start, i - start);
+      const char escape[3] = {'%', hex_upper[in[i] >> 4], hex_upper[in[i] & 0x0F]};
+      out_.append(escape, 3);
+      start = ++i;
+    }
+    out_.append(input_.data() + start, i - start);
+    p_ = i - 1;
   }
 
   // The buffer of the authority, host, port and file host states: always a
@@ -703,7 +743,7 @@ std::expected<Url, ParseError> Parser::run() {
             state_ = State::fragment;
           }
         } else {
-          encode_until(special() ? path_end_special : path_end, EncodeSet::path);
+          encode_run(special() ? path_run_special : path_run);
         }
         break;
       }
@@ -722,7 +762,7 @@ std::expected<Url, ParseError> Parser::run() {
           const auto rest = remaining();
           out_ += (rest.starts_with('?') || rest.starts_with('#')) ? "%20" : " ";
         } else {
-          encode_until(opaque_path_end, EncodeSet::c0_control);
+          encode_run(opaque_path_run);
         }
         break;
 
@@ -735,18 +775,13 @@ std::expected<Url, ParseError> Parser::run() {
             state_ = State::fragment;
           }
         } else {
-          const auto hash = input_.find('#', p_);
-          const auto run = input_at(p_, (hash == std::string_view::npos ? input_.size() : hash) - p_);
-          percent_encode_append(out_, run, special() ? EncodeSet::special_query : EncodeSet::query);
-          skip(run);
+          encode_run(special() ? special_query_run : query_run);
         }
         break;
 
       case State::fragment:
         if (!at_eof()) {  // the fragment runs to the end of the input
-          const auto run = input_at(p_, input_.size() - p_);
-          percent_encode_append(out_, run, EncodeSet::fragment);
-          skip(run);
+          encode_run(fragment_run);
         }
         break;
     }

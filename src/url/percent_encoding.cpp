@@ -52,91 +52,31 @@ std::size_t utf8_sequence(std::string_view s, std::size_t& bad) noexcept {
 
 namespace {
 
-// The sets as the URL Standard words them, each in terms of the one it
-// extends. Only used to build the table below at compile time.
-constexpr bool defined_in_set(unsigned char b, EncodeSet set) noexcept {
-  // C0 control percent-encode set: C0 controls and everything above '~'.
-  if (b < 0x20 || b > 0x7E) return true;
-  switch (set) {
-    case EncodeSet::c0_control:
-      return false;
-    case EncodeSet::fragment:
-      return b == ' ' || b == '"' || b == '<' || b == '>' || b == '`';
-    default:
-      break;
-  }
-  // query set
-  if (b == ' ' || b == '"' || b == '#' || b == '<' || b == '>') return true;
-  if (set == EncodeSet::query) return false;
-  if (set == EncodeSet::special_query) return b == '\'';
-  // path set
-  if (b == '?' || b == '^' || b == '`' || b == '{' || b == '}') return true;
-  if (set == EncodeSet::path) return false;
-  // userinfo set
-  if (b == '/' || b == ':' || b == ';' || b == '=' || b == '@' || (b >= '[' && b <= ']') ||
-      b == '|')
-    return true;
-  if (set == EncodeSet::userinfo) return false;
-  // component set
-  if ((b >= '$' && b <= '&') || b == '+' || b == ',') return true;
-  if (set == EncodeSet::component) return false;
-  // application/x-www-form-urlencoded set
-  return b == '!' || (b >= '\'' && b <= ')') || b == '~';
-}
-
-static_assert(static_cast<unsigned>(EncodeSet::form_urlencoded) < 8, "one bit per set in a byte");
-
-// OPTIMIZATION: one bit per set for every byte, so that the test in the
-// encoding loops is a load and a mask instead of a chain of comparisons.
-constexpr std::array<std::uint8_t, 256> set_bits = [] {
-  std::array<std::uint8_t, 256> bits{};
-  for (unsigned b = 0; b < 256; ++b) {
-    for (unsigned s = 0; s <= static_cast<unsigned>(EncodeSet::form_urlencoded); ++s) {
-      if (defined_in_set(static_cast<unsigned char>(b), static_cast<EncodeSet>(s)))
-        bits[b] = static_cast<std::uint8_t>(bits[b] | (1u << s));
-    }
-  }
-  return bits;
-}();
-
-}  // namespace
-
-bool in_encode_set(unsigned char b, EncodeSet set) noexcept {
-  return ((set_bits[b] >> static_cast<unsigned>(set)) & 1u) != 0;
-}
-
-namespace {
-
 void append_escape(std::string& out, unsigned char b) {
   const char escape[3] = {'%', hex_upper[b >> 4], hex_upper[b & 0x0F]};
   out.append(escape, 3);
 }
 
-// Appends `text` up to the first byte for which `stop` holds (or its end) to
-// `out`, the bytes of the set in `mask` percent-encoded; returns where it
-// stopped. Bytes kept as they are are appended in runs.
-template <typename Stop>
-std::size_t encode_until(std::string& out, std::string_view text, unsigned mask, Stop stop) {
+// Appends `text` to `out`, the bytes of the set in `mask` percent-encoded.
+// Bytes kept as they are are appended in runs.
+void encode(std::string& out, std::string_view text, unsigned mask) {
   const auto* data = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
-  const auto care = [&](std::size_t k) -> unsigned {
-    return static_cast<unsigned>(stop(data[k])) | (set_bits[data[k]] & mask);
-  };
+  const auto care = [&](std::size_t k) -> unsigned { return detail::encode_set_bits[data[k]] & mask; };
   std::size_t start = 0, i = 0;
   for (;;) {
     // OPTIMIZATION: eight bytes at a time, with one branch, while none of
-    // them is encoded or ends the run (most bytes of an address).
+    // them is encoded (most bytes of an address).
     while (i + 8 <= n && (care(i) | care(i + 1) | care(i + 2) | care(i + 3) | care(i + 4) |
                           care(i + 5) | care(i + 6) | care(i + 7)) == 0)
       i += 8;
     while (i < n && care(i) == 0) ++i;
-    if (i == n || stop(data[i])) break;
+    if (i == n) break;
     out.append(text.data() + start, i - start);
     append_escape(out, data[i]);
     start = ++i;
   }
   out.append(text.data() + start, i - start);
-  return i;
 }
 
 }  // namespace
@@ -145,14 +85,14 @@ void percent_encode_append(std::string& out, std::string_view text, EncodeSet se
                            bool space_as_plus) {
   const unsigned mask = 1u << static_cast<unsigned>(set);
   if (!space_as_plus) {
-    encode_until(out, text, mask, [](unsigned char) { return false; });
+    encode(out, text, mask);
     return;
   }
   std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto b = static_cast<unsigned char>(text[i]);
     const bool plus = b == ' ';
-    if (!plus && (set_bits[b] & mask) == 0) continue;
+    if (!plus && (detail::encode_set_bits[b] & mask) == 0) continue;
     out.append(text.data() + start, i - start);
     start = i + 1;
     if (plus) {
@@ -162,12 +102,6 @@ void percent_encode_append(std::string& out, std::string_view text, EncodeSet se
     }
   }
   out.append(text.data() + start, text.size() - start);
-}
-
-std::size_t percent_encode_append_until(std::string& out, std::string_view text, EncodeSet set,
-                                        const std::array<bool, 256>& stop) {
-  return encode_until(out, text, 1u << static_cast<unsigned>(set),
-                      [&stop](unsigned char b) { return stop[b]; });
 }
 
 std::string percent_encode(std::string_view text, EncodeSet set, bool space_as_plus) {
