@@ -350,7 +350,8 @@ int main() {
   } else {
     std::printf("bench_url: url_parse_speedup_vs_7461e21 not measured (baseline unavailable)\n");
   }
-  const double per_parse = current_allocations.mean;
+  // The goal bounds every parse, so the figure is the most any address took.
+  const auto per_parse = static_cast<double>(current_allocations.max);
   std::printf("ratio url_allocations_per_parse %.2f goal <= 3 %s\n", per_parse, per_parse <= 3.0 ? "ok" : "OVER");
   return 0;
 }

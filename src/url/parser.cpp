@@ -105,8 +105,8 @@ struct ByteSet {
   constexpr unsigned bit(char b) const noexcept { return static_cast<unsigned>((*this)(b)); }
 };
 
-// Bytes that end a run of the authority, host and path states; special
-// schemes also end them at '\'.
+// Bytes that end a run of the authority and host states; special schemes
+// also end them at '\'.
 constexpr ByteSet authority_end{"@/?#"}, authority_end_special{"@/?#\\"};
 constexpr ByteSet host_end{":[]/?#"}, host_end_special{":[]/?#\\"};
 
@@ -767,8 +767,8 @@ std::expected<Url, ParseError> Parser::run() {
         break;
 
       case State::query:
-        // The query is percent-encoded as it is read: the encode set does
-        // not depend on what follows.
+        // The query is percent-encoded as it is read rather than from a
+        // buffer at its end: the encode set does not depend on what follows.
         if (at_eof() || ch == '#') {
           if (ch == '#' && !at_eof()) {
             begin_fragment();
