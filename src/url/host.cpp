@@ -14,9 +14,9 @@
 namespace talvo::url {
 namespace {
 
-// OPTIMIZATION: the forbidden host and domain code points as 256-entry
-// tables, tested once per byte of every host.
-// (And the bytes that take a host off the ASCII fast path in parse_host.)
+// OPTIMIZATION: the forbidden host and domain code points, and the bytes
+// that take a host off the ASCII fast path in parse_host, as one table of
+// 256 entries: one load per byte of every host.
 enum : std::uint8_t { forbidden_host = 1, forbidden_domain = 2, non_ascii_or_percent = 4 };
 constexpr std::array<std::uint8_t, 256> forbidden = [] {
   std::array<std::uint8_t, 256> t{};

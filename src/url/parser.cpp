@@ -382,6 +382,20 @@ class Parser {
     begin_query();
     out_.append(base_->part(base_->query_start_ + 1, base_->query_end()));
   }
+  // After the base's path, at the input's '?', '#' or end: a query of the
+  // input replaces the base's; a fragment or the end keeps it.
+  void query_or_fragment_after_base(char ch) {
+    if (ch == '?' && !at_eof()) {
+      begin_query();
+      state_ = State::query;
+      return;
+    }
+    copy_base_query();
+    if (ch == '#' && !at_eof()) {
+      begin_fragment();
+      state_ = State::fragment;
+    }
+  }
   static std::unexpected<ParseError> failure(const char* message) {
     return std::unexpected(ParseError{message});
   }
@@ -492,24 +506,16 @@ std::expected<Url, ParseError> Parser::run() {
         if (ch == '/' || (special() && ch == '\\')) {
           state_ = State::relative_slash;
         } else {
-          // The base's authority, path and query; a query or fragment of
-          // the input replaces what follows.
+          // The base's authority, path and query.
           copy_base_authority();
           copy_base_path();
-          if (ch == '?') {
-            begin_query();
-            state_ = State::query;
-          } else if (ch == '#') {
-            copy_base_query();
-            begin_fragment();
-            state_ = State::fragment;
-          } else if (!at_eof()) {
-            // The query becomes null (it was never copied).
+          if (ch != '?' && ch != '#' && !at_eof()) {
+            // The query becomes null (it is never copied).
             shorten_path();
             state_ = State::path;
             back();
           } else {
-            copy_base_query();
+            query_or_fragment_after_base(ch);
           }
         }
         break;
@@ -624,8 +630,7 @@ std::expected<Url, ParseError> Parser::run() {
         if (ch == '/' || ch == '\\') {
           state_ = State::file_slash;
         } else if (base_ != nullptr && base_->scheme() == "file") {
-          // The base's host, path and query; a query or fragment of the
-          // input replaces what follows.
+          // The base's host, path and query.
           if (base_->host_) set_host(*base_->host_);
           if (ch != '?' && ch != '#' && !at_eof()) {
             // The query becomes null (it is never copied).
@@ -635,18 +640,9 @@ std::expected<Url, ParseError> Parser::run() {
             }  // else the path is empty
             state_ = State::path;
             back();
-            break;
-          }
-          copy_base_path();
-          if (ch == '?') {
-            begin_query();
-            state_ = State::query;
-          } else if (ch == '#') {
-            copy_base_query();
-            begin_fragment();
-            state_ = State::fragment;
           } else {
-            copy_base_query();
+            copy_base_path();
+            query_or_fragment_after_base(ch);
           }
         } else {
           state_ = State::path;
