@@ -1,6 +1,7 @@
 #include "channel.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <deque>
@@ -185,6 +186,7 @@ bool omitted(std::string_view interface_name) {
 }
 
 HRESULT fail_point(std::string_view point) {
+  check_thread("method", point);
   Channel& c = channel();
   const int call = ++c.calls[std::string(point)];
   const json& fail = c.config.value("fail", json::object());
@@ -216,7 +218,11 @@ bool navigate_raises_events() {
   return !value.is_boolean() || value.get<bool>();
 }
 
-void log_event(std::string_view event, json fields) {
+namespace {
+
+std::atomic<DWORD> g_environment_thread{0};
+
+void write_line(std::string_view event, json fields) {
   Channel& c = channel();
   if (c.folder.empty()) return;
   std::lock_guard lock(c.log_mutex);
@@ -233,6 +239,36 @@ void log_event(std::string_view event, json fields) {
   if (!out) return;
   std::fwrite(text.data(), 1, text.size(), out);
   std::fclose(out);
+}
+
+}  // namespace
+
+void set_environment_thread() {
+  DWORD none = 0;
+  g_environment_thread.compare_exchange_strong(none, GetCurrentThreadId());
+}
+
+void strict_violation(std::string_view kind, std::string_view what, json fields) {
+  fields["kind"] = kind;
+  fields["what"] = what;
+  fields["thread"] = GetCurrentThreadId();
+  fields["environment_thread"] = g_environment_thread.load();
+  write_line("strict_violation", std::move(fields));
+}
+
+void check_thread(std::string_view object, std::string_view method) {
+  const DWORD expected = g_environment_thread.load();
+  if (expected == 0 || expected == GetCurrentThreadId()) return;
+  std::string what(object);
+  what += "::";
+  what += method;
+  strict_violation("thread", what);
+}
+
+void log_event(std::string_view event, json fields) {
+  // Nearly every method logs what it was asked: the thread check rides along.
+  check_thread("log", event);
+  write_line(event, std::move(fields));
 }
 
 std::optional<std::int64_t> current_command() { return channel().command; }

@@ -26,16 +26,26 @@ void object_destroyed(const char* type);
 std::int64_t live_objects();
 
 // A COM object of the stand-in: a QueryInterface for an interface listed under
-// "omit" in the configuration answers E_NOINTERFACE.
+// "omit" in the configuration answers E_NOINTERFACE; QueryInterface, AddRef
+// and Release check the calling thread.
 template <class... Interfaces>
 class FakeObject : public ComObject<Interfaces...> {
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    check_thread(type_, "QueryInterface");
     if (const char* name = interface_name(riid); name && omitted(name)) {
       if (out) *out = nullptr;
       return E_NOINTERFACE;
     }
     return ComObject<Interfaces...>::QueryInterface(riid, out);
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override {
+    check_thread(type_, "AddRef");
+    return ComObject<Interfaces...>::AddRef();
+  }
+  ULONG STDMETHODCALLTYPE Release() override {
+    check_thread(type_, "Release");
+    return ComObject<Interfaces...>::Release();
   }
 
  protected:

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "window/win32/webview2/builtin_loader.hpp"
 #include "window/win32/webview_host.hpp"
 
 namespace talvo::win32::wv2 {
@@ -24,7 +25,8 @@ LoaderFunctions load() {
   // Only the application folder: neither the current directory nor PATH may
   // supply a DLL of this name.
   HMODULE module = LoadLibraryExW(webview2::loader_dll_name, nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR);
-  if (!module) return {};
+  // Without one there, our own discovery of the installed runtime.
+  if (!module) return builtin_loader_functions();
   LoaderFunctions functions{
       export_as<webview2::CreateEnvironmentWithOptionsFn>(module, webview2::create_environment_with_options_export),
       export_as<webview2::GetAvailableBrowserVersionStringFn>(module,
@@ -53,8 +55,10 @@ bool probe_runtime() {
     if (!functions) return;
     LPWSTR version = nullptr;
     const HRESULT hr = functions->browser_version(nullptr, &version);
+    // A null or empty version is documented as "not installed", whatever
+    // the result says.
+    probe_answer = SUCCEEDED(hr) && version && *version;
     CoTaskMemFree(version);
-    probe_answer = SUCCEEDED(hr);
   });
   return probe_answer;
 }

@@ -1,5 +1,6 @@
 // The WebView2 loader: WebView2Loader.dll, loaded at run time from the
-// executable's own folder only, and the runtime probe taken once.
+// executable's own folder only, or else our own discovery of the installed
+// runtime; and the runtime probe taken once.
 #pragma once
 
 #include "window/win32/webview2/abi.hpp"
@@ -11,9 +12,9 @@ struct LoaderFunctions {
   webview2::GetAvailableBrowserVersionStringFn browser_version = nullptr;
 };
 
-// The loader's functions, loading the DLL on first use; null when the DLL or
-// one of its two functions is missing. The DLL stays loaded for the life of
-// the process.
+// The loader's functions, loading the DLL on first use: the built-in ones
+// when the DLL is not there; null when the DLL lacks one of its two
+// functions. The DLL stays loaded for the life of the process.
 const LoaderFunctions* loader();
 
 // The probe: the loader is present and reports an installed runtime. The
