@@ -143,9 +143,10 @@ def check_close_request(run):
 
 
 def test():
-    # The first response the runtime is asked for cannot be made.
-    # Windows 10 under its own name, so that the window may go dark.
-    with Run(fail={"CreateWebResourceResponse": {"hresult": "E_OUTOFMEMORY", "nth": 1}},
+    # The first answer's response cannot be made (the first response of all
+    # is the answer of last resort, made at start). Windows 10 under its own
+    # name, so that the window may go dark.
+    with Run(fail={"CreateWebResourceResponse": {"hresult": "E_OUTOFMEMORY", "nth": 2}},
              exe_name="talvo-desktop-webview-events.exe", windows_version="win10") as run:
         run.channel.wait_for("register", name="ContainsFullScreenElementChanged")
         scripts = [e["script"] for e in run.channel.events("add_script")]

@@ -390,7 +390,13 @@ HRESULT WebResourceRequestedArgs::GetDeferral(ICoreWebView2Deferral** deferral) 
   if (!deferral) return E_POINTER;
   deferred_ = true;
   ComPtr<WebResourceRequestedArgs> self = ComPtr<WebResourceRequestedArgs>::retain(this);
-  return out_ref(deferral, make_logged_deferral("WebResourceRequested", [self] { return self->answer(); }));
+  return out_ref(deferral, make_logged_deferral("WebResourceRequested", [self] {
+                   self->check_answered();
+                   return self->answer();
+                 }));
+}
+void WebResourceRequestedArgs::check_answered() const {
+  if (!covered_uri_.empty() && !response_) strict_violation("network", covered_uri_);
 }
 HRESULT WebResourceRequestedArgs::get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT* v) { return out_value(v, context_); }
 json WebResourceRequestedArgs::answer() const {
