@@ -20,7 +20,8 @@ class FailingStarts(unittest.TestCase):
             self.assertIn(HOOK_MESSAGE, lines)
             report = lines[lines.index(HOOK_MESSAGE) - 1]
             self.assertIn("thread 'main'", report)
-            self.assertRegex(report, r"[\\/]shell[\\/]application\.cpp:\d+:\d+:$")
+            # Relative to the repository: the build machine's folders stay out of the exe.
+            self.assertRegex(report, r" at src/shell/application\.cpp:\d+:\d+:$")
             self.assertEqual(s.windows(), [])
 
     def test_uncaught_exception_is_fatal_with_101(self):

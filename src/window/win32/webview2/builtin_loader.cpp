@@ -8,7 +8,6 @@
 #include <objbase.h>
 #include <shobjidl.h>
 
-#include <cstring>
 #include <expected>
 #include <optional>
 #include <string>
@@ -219,15 +218,6 @@ std::expected<FoundRuntime, HRESULT> find_runtime(PCWSTR browser_folder, const r
   if (overrides.browser_folder) return find_fixed(*overrides.browser_folder);
   if (browser_folder && *browser_folder) return find_fixed(browser_folder);
   return find_installed(rt::channel_order(overrides, options));
-}
-
-template <class Fn>
-Fn export_as(HMODULE module, const char* name) {
-  FARPROC proc = GetProcAddress(module, name);
-  Fn fn = nullptr;
-  static_assert(sizeof(fn) == sizeof(proc));
-  if (proc) std::memcpy(&fn, &proc, sizeof(fn));
-  return fn;
 }
 
 HRESULT STDAPICALLTYPE builtin_browser_version(PCWSTR browser_folder, LPWSTR* version) {

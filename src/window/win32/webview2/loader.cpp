@@ -11,16 +11,6 @@
 namespace talvo::win32::wv2 {
 namespace {
 
-// Casts a DLL export to its declared type; GetProcAddress knows no types.
-template <class Fn>
-Fn export_as(HMODULE module, const char* name) {
-  FARPROC proc = GetProcAddress(module, name);
-  Fn fn = nullptr;
-  static_assert(sizeof(fn) == sizeof(proc));
-  if (proc) std::memcpy(&fn, &proc, sizeof(fn));
-  return fn;
-}
-
 LoaderFunctions load() {
   // Only the application folder: neither the current directory nor PATH may
   // supply a DLL of this name.
