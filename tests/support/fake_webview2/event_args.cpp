@@ -8,7 +8,9 @@
 namespace fakewv2 {
 namespace {
 
+// The getters' common ends; each checks the calling thread.
 HRESULT out_bool(BOOL* out, bool value) {
+  check_thread("getter", "BOOL");
   if (!out) return E_POINTER;
   *out = value ? TRUE : FALSE;
   return S_OK;
@@ -16,6 +18,7 @@ HRESULT out_bool(BOOL* out, bool value) {
 
 template <class T, class V>
 HRESULT out_value(T* out, V value) {
+  check_thread("getter", "value");
   if (!out) return E_POINTER;
   *out = static_cast<T>(value);
   return S_OK;
@@ -23,6 +26,7 @@ HRESULT out_value(T* out, V value) {
 
 template <class I, class Impl>
 HRESULT out_ref(I** out, const ComPtr<Impl>& object) {
+  check_thread("getter", "object");
   if (!out) return E_POINTER;
   ComPtr<I> copy = object;
   *out = copy.detach();

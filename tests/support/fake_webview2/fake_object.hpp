@@ -15,8 +15,14 @@ namespace fakewv2 {
 using talvo::webview2::ComObject;
 using talvo::webview2::ComPtr;
 using talvo::webview2::CoTaskString;
-using talvo::webview2::co_task_copy_out;
 using talvo::webview2::make_com;
+
+// Every string getter of the stand-in answers through here: the thread check
+// rides along.
+inline HRESULT co_task_copy_out(std::wstring_view text, LPWSTR* out) {
+  check_thread("getter", "string");
+  return talvo::webview2::co_task_copy_out(text, out);
+}
 
 // The name of a WebView2 interface the stand-in knows, or nullptr.
 const char* interface_name(REFIID riid);

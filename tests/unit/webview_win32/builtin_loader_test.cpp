@@ -23,6 +23,7 @@ constexpr wchar_t user_updater[] = L"Software\\Microsoft\\EdgeUpdate";
 constexpr wchar_t machine_updater[] = L"Software\\WOW6432Node\\Microsoft\\EdgeUpdate";
 constexpr wchar_t stable_id[] = L"{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
 constexpr wchar_t beta_id[] = L"{2CD8A007-E189-409D-A2C8-9AF4EF3C72AA}";
+constexpr wchar_t user_policies[] = L"Software\\Policies\\Microsoft\\Edge\\WebView2";
 
 class BuiltinLoader : public ::testing::Test {
  protected:
@@ -38,6 +39,7 @@ class BuiltinLoader : public ::testing::Test {
     fs::remove_all(root_, ignored);
   }
   static void clear() {
+    RegDeleteTreeW(HKEY_CURRENT_USER, user_policies);
     RegDeleteTreeW(HKEY_CURRENT_USER, user_updater);
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, machine_updater);
   }
@@ -91,17 +93,25 @@ TEST_F(BuiltinLoader, VersionTextCarriesTheChannelAndSkipsFoldersWithoutTheDll) 
   EXPECT_EQ(version(), std::make_pair(S_OK, std::wstring(L"143.0.3650.58")));
 }
 
-TEST_F(BuiltinLoader, CreationSearchesOnlyTheOptionsChannelsAndHonoursTheFolderOverride) {
+TEST_F(BuiltinLoader, CreationSearchesOnlyTheOptionsChannelsAndHonoursTheFolderOverrides) {
   install(beta_id, L"121.0.2277.4");
   EXPECT_EQ(create(COREWEBVIEW2_RELEASE_CHANNELS_CANARY), not_found);
   // Found: the empty DLL then fails to load, which is not "not found".
   const HRESULT loaded = create(COREWEBVIEW2_RELEASE_CHANNELS_BETA);
   EXPECT_TRUE(FAILED(loaded) && loaded != not_found) << std::hex << loaded;
 
-  // An override folder without the DLL wins over the installed runtime.
-  SetEnvironmentVariableW(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", (root_ / L"nowhere").c_str());
+  // A policy naming every program ("*") picks the folder, here one without the DLL.
+  const std::wstring nowhere = (root_ / L"nowhere").wstring();
+  const std::wstring key = std::wstring(user_policies) + L"\\BrowserExecutableFolder";
+  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"*", REG_SZ, nowhere.c_str(),
+                            static_cast<DWORD>((nowhere.size() + 1) * sizeof(wchar_t))),
+            ERROR_SUCCESS);
   EXPECT_EQ(create(COREWEBVIEW2_RELEASE_CHANNELS_BETA), not_found);
   EXPECT_EQ(version().first, not_found);
+  // The environment variable comes before the policy: here the beta channel's own folder.
+  SetEnvironmentVariableW(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", (root_ / beta_id / L"121.0.2277.4").c_str());
+  const HRESULT overridden = create(COREWEBVIEW2_RELEASE_CHANNELS_CANARY);
+  EXPECT_TRUE(FAILED(overridden) && overridden != not_found) << std::hex << overridden;
 }
 
 }  // namespace

@@ -138,7 +138,7 @@ bool is_file(const std::wstring& path) {
 
 struct FoundRuntime {
   std::wstring dll;
-  std::wstring version;  // the version query's text
+  std::wstring version;  // the version query's text (a fixed folder's is read on demand)
   webview2::RuntimeType type = webview2::RuntimeType::installed;
 };
 
@@ -166,10 +166,7 @@ std::expected<FoundRuntime, HRESULT> find_fixed(const std::wstring& folder) {
   found.dll = rt::client_dll_path(rt::resolve_browser_folder(folder, exe_folder()), process_arch);
   found.type = webview2::RuntimeType::fixed_folder;
   if (!is_file(found.dll)) return std::unexpected(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
-  auto version = product_version(found.dll);
-  if (!version || version->empty()) return std::unexpected(HRESULT_FROM_WIN32(ERROR_RESOURCE_TYPE_NOT_FOUND));
-  found.version = std::move(*version);
-  return found;
+  return found;  // its version is read only when asked for
 }
 
 // The installed runtimes in channel order; within a channel the machine's
@@ -225,6 +222,11 @@ HRESULT STDAPICALLTYPE builtin_browser_version(PCWSTR browser_folder, LPWSTR* ve
   *version = nullptr;
   auto found = find_runtime(browser_folder, read_overrides(), {});
   if (!found) return found.error();
+  if (found->type == webview2::RuntimeType::fixed_folder) {
+    auto product = product_version(found->dll);
+    if (!product || product->empty()) return HRESULT_FROM_WIN32(ERROR_RESOURCE_TYPE_NOT_FOUND);
+    found->version = std::move(*product);
+  }
   return webview2::co_task_copy_out(found->version, version);
 }
 
