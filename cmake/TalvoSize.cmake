@@ -26,6 +26,12 @@ function(talvo_size_settings)
       target_compile_options(${cold} PRIVATE -Os)
     endif()
   endforeach()
+  # NOTE: at -Os GCC 12 may emit std::type_info::operator== out of line (a
+  # COMDAT copy of the C++23 inline one), which the COFF linker refuses beside
+  # the strong definition in libstdc++'s tinfo.o. A file where that happens
+  # stays at -O2, where the comparison is inlined.
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/src/window/win32/webview2/webview2_host.cpp
+                              TARGET_DIRECTORY talvo_webview2 PROPERTIES COMPILE_OPTIONS -O2)
   if(TARGET talvo-desktop)
     target_link_options(talvo-desktop PRIVATE -s -Wl,--gc-sections)
   endif()
