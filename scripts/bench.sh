@@ -41,7 +41,7 @@ else
 fi
 
 windows=build/windows
-if build windows --target talvo-desktop bench_minimal_window winprobe fake_webview2; then
+if build windows --target talvo-desktop bench_minimal_window winprobe fake_webview2 fake_webview2_runtime; then
   run size /usr/bin/python3 bench/size/size_report.py "$windows/src/talvo-desktop.exe"
   if bash tests/support/wineprefix/make-prefix.sh "$here/$windows/wineprefix"; then
     run startup /usr/bin/python3 bench/startup/startup_bench.py \
@@ -49,6 +49,7 @@ if build windows --target talvo-desktop bench_minimal_window winprobe fake_webvi
       --baseline "$windows/bench/startup/bench_minimal_window.exe" \
       --winprobe "$windows/tests/support/winprobe/winprobe.exe" \
       --loader "$windows/tests/support/fake_webview2/WebView2Loader.dll" \
+      --runtime "$windows/tests/support/fake_webview2/EmbeddedBrowserWebView.dll" \
       --prefix "$windows/wineprefix"
   else
     echo "startup: no Wine prefix" >&2

@@ -125,12 +125,15 @@ def print_ratio(name, value, goal):
 
 def main():
     parser = argparse.ArgumentParser()
-    for option in ("--exe", "--baseline", "--winprobe", "--loader", "--prefix"):
+    # --runtime: the stand-in installed the way the real runtime is, so that the
+    # program runs alone in its folder as a user's copy does.
+    for option in ("--exe", "--baseline", "--winprobe", "--loader", "--runtime", "--prefix"):
         parser.add_argument(option, required=True)
     parser.add_argument("--rounds", type=int, default=11)
     args = parser.parse_args()
     os.environ.update({"TALVO_EXE": args.exe, "TALVO_WINPROBE": args.winprobe,
-                       "TALVO_WINEPREFIX": str(Path(args.prefix).resolve()), "TALVO_WEBVIEW2_LOADER": args.loader})
+                       "TALVO_WINEPREFIX": str(Path(args.prefix).resolve()), "TALVO_WEBVIEW2_LOADER": args.loader,
+                       "TALVO_WEBVIEW2_RUNTIME": str(Path(args.runtime).resolve())})
     from fakewv2 import Channel
     from harness import Session
 
