@@ -77,7 +77,7 @@ inline constexpr std::array<std::uint8_t, 256> encode_set_bits = [] {
 // Whether `byte` is in `set`. Bytes 0x80 and above are in every set, so
 // UTF-8 text is encoded byte by byte.
 [[nodiscard]] constexpr bool in_encode_set(unsigned char byte, EncodeSet set) noexcept {
-  return ((detail::encode_set_bits[byte] >> static_cast<unsigned>(set)) & 1u) != 0;
+  return ((static_cast<unsigned>(detail::encode_set_bits[byte]) >> static_cast<unsigned>(set)) & 1u) != 0;
 }
 
 // UTF-8 percent-encode: appends `text` to `out`, each byte in `set` as %XX
