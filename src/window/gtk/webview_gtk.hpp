@@ -25,6 +25,8 @@ class WebView {
   WebView(const WebView&) = delete;
   WebView& operator=(const WebView&) = delete;
 
+  [[nodiscard]] GtkWidget* widget() const noexcept { return GTK_WIDGET(view_.get()); }
+
  private:
   explicit WebView(const WebViewOptions& options) : options_(options) {}
   Result<void> create_context(std::string_view identifier);
