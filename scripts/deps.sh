@@ -16,8 +16,10 @@ packages=(
   wine wine64 xvfb xauth xdotool x11-utils imagemagick
   # packaging
   osslsigncode openssl python3-pefile librsvg2-bin icnsutils zlib1g-dev
-  # fuzzing
-  clang-19 libclang-rt-19-dev
+  # the packages a user installs: MSI and zip, Debian package and its checks
+  wixl msitools zip lintian appstream desktop-file-utils
+  # fuzzing and static checks
+  clang-19 libclang-rt-19-dev clang-tidy-19
   # the real browser engine for the page bridge scripts
   chromium
   # the Linux program: GTK 3 and the web engine (with its sandbox), and its

@@ -1,6 +1,7 @@
 #include "channel.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <deque>
@@ -22,6 +23,7 @@ struct Channel {
   std::int64_t seq = 0;
   std::optional<std::int64_t> command;
   std::mutex log_mutex;
+  std::FILE* log_file = nullptr;  // log.jsonl, under log_mutex; closed by the process's end
 };
 
 Channel& channel() {
@@ -82,6 +84,8 @@ constexpr UINT_PTR poll_timer = 1;
 struct Queue {
   HWND window = nullptr;
   std::deque<std::function<void()>> tasks;
+  std::map<UINT_PTR, std::function<void()>> delayed;  // by timer id
+  UINT_PTR next_timer = poll_timer + 1;
   std::function<void(std::int64_t, const json&)> runner;
 };
 
@@ -144,6 +148,15 @@ LRESULT CALLBACK queue_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     poll_commands();
     return 0;
   }
+  if (message == WM_TIMER) {
+    KillTimer(window, wparam);
+    if (auto it = q.delayed.find(wparam); it != q.delayed.end()) {
+      std::function<void()> task = std::move(it->second);
+      q.delayed.erase(it);
+      task();
+    }
+    return 0;
+  }
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
@@ -185,6 +198,7 @@ bool omitted(std::string_view interface_name) {
 }
 
 HRESULT fail_point(std::string_view point) {
+  check_thread("method", point);
   Channel& c = channel();
   const int call = ++c.calls[std::string(point)];
   const json& fail = c.config.value("fail", json::object());
@@ -211,12 +225,34 @@ std::optional<std::wstring> probe_version() {
   return wide(version.get<std::string>());
 }
 
+std::uint32_t completion_delay(std::string_view point) {
+  const json& delays = channel().config.value("delay_ms", json::object());
+  if (!delays.is_object()) return 0;
+  auto it = delays.find(std::string(point));
+  if (it == delays.end() || !it->is_number_unsigned()) return 0;
+  return it->get<std::uint32_t>();
+}
+
 bool navigate_raises_events() {
   const json& value = channel().config.value("navigate_raises_events", json(true));
   return !value.is_boolean() || value.get<bool>();
 }
 
-void log_event(std::string_view event, json fields) {
+std::optional<int> navigation_failure(std::wstring_view uri) {
+  const json& failures = channel().config.value("failing_navigations", json::object());
+  if (!failures.is_object()) return std::nullopt;
+  auto it = failures.find(utf8(uri));
+  if (it == failures.end() || !it->is_number_integer()) return std::nullopt;
+  return it->get<int>();
+}
+
+void set_failing_navigations(const json& failures) { channel().config["failing_navigations"] = failures; }
+
+namespace {
+
+std::atomic<DWORD> g_environment_thread{0};
+
+void write_line(std::string_view event, json fields) {
   Channel& c = channel();
   if (c.folder.empty()) return;
   std::lock_guard lock(c.log_mutex);
@@ -228,11 +264,42 @@ void log_event(std::string_view event, json fields) {
     for (auto& [key, value] : fields.items()) line[key] = value;
   }
   const std::string text = line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
-  // Opened per line so that a crash of the program loses nothing.
-  std::FILE* out = _wfopen((c.folder / "log.jsonl").c_str(), L"ab");
-  if (!out) return;
-  std::fwrite(text.data(), 1, text.size(), out);
-  std::fclose(out);
+  // Opened once and flushed after every line, so that a crash of the
+  // program loses nothing and logging costs the program little time.
+  if (!c.log_file) c.log_file = _wfopen((c.folder / "log.jsonl").c_str(), L"ab");
+  if (!c.log_file) return;
+  std::fwrite(text.data(), 1, text.size(), c.log_file);
+  std::fflush(c.log_file);
+}
+
+}  // namespace
+
+void set_environment_thread() {
+  DWORD none = 0;
+  g_environment_thread.compare_exchange_strong(none, GetCurrentThreadId());
+}
+
+void strict_violation(std::string_view kind, std::string_view what, json fields) {
+  fields["kind"] = kind;
+  fields["what"] = what;
+  fields["thread"] = GetCurrentThreadId();
+  fields["environment_thread"] = g_environment_thread.load();
+  write_line("strict_violation", std::move(fields));
+}
+
+void check_thread(std::string_view object, std::string_view method) {
+  const DWORD expected = g_environment_thread.load();
+  if (expected == 0 || expected == GetCurrentThreadId()) return;
+  std::string what(object);
+  what += "::";
+  what += method;
+  strict_violation("thread", what);
+}
+
+void log_event(std::string_view event, json fields) {
+  // Nearly every method logs what it was asked: the thread check rides along.
+  check_thread("log", event);
+  write_line(event, std::move(fields));
 }
 
 std::optional<std::int64_t> current_command() { return channel().command; }
@@ -261,6 +328,18 @@ void post_task(std::function<void()> task) {
     std::function<void()> now = std::move(q.tasks.back());
     q.tasks.pop_back();
     now();
+  }
+}
+
+void post_task_after(std::uint32_t delay_ms, std::function<void()> task) {
+  Queue& q = queue();
+  if (delay_ms == 0 || !q.window) return post_task(std::move(task));
+  const UINT_PTR id = q.next_timer++;
+  q.delayed.emplace(id, std::move(task));
+  if (!SetTimer(q.window, id, delay_ms, nullptr)) {
+    std::function<void()> now = std::move(q.delayed[id]);
+    q.delayed.erase(id);
+    post_task(std::move(now));
   }
 }
 

@@ -40,9 +40,19 @@ bool omitted(std::string_view interface_name);
 HRESULT fail_point(std::string_view point);
 // The version string the probe answers; nullopt = no runtime installed.
 std::optional<std::wstring> probe_version();
+// config["delay_ms"][point]: how long the completion named `point` (such as
+// "controller_completion") waits before it runs; 0 when none is given.
+std::uint32_t completion_delay(std::string_view point);
 // config["navigate_raises_events"], default true: Navigate runs the
 // NavigationStarting / ContentLoading / NavigationCompleted sequence.
 bool navigate_raises_events();
+// config["failing_navigations"]: {uri: web error status}. A navigation to
+// such an address passes NavigationStarting and then completes with
+// IsSuccess false and that status, as when the network fails. The command
+// "failing_navigations" replaces the map while the program runs (main
+// thread only).
+std::optional<int> navigation_failure(std::wstring_view uri);
+void set_failing_navigations(const json& failures);
 
 // ---- log ----
 // Appends {"seq": n, "event": event, ...fields} (plus "cmd" while a command
@@ -61,12 +71,26 @@ class CommandScope {
   std::optional<std::int64_t> saved_;
 };
 
+// ---- strictness ----
+// Every call into the stand-in's objects (methods, AddRef, Release) must come
+// from the thread that created the environment, as the real runtime
+// requires; a call from another thread, or on a controller after its Close
+// or after its parent window is gone, is logged as
+// {"event": "strict_violation", "kind": ..., "what": ...}, which fails the
+// test (tests/wine/harness.py reads every log at the end).
+void set_environment_thread();
+// Logs a "thread" violation when the calling thread is not that thread.
+void check_thread(std::string_view object, std::string_view method);
+void strict_violation(std::string_view kind, std::string_view what, json fields = json::object());
+
 // ---- main thread ----
 // Creates (once, on the calling thread) the hidden window that carries
 // asynchronous completions and polls for commands.
 void start_main_thread_queue();
 // Runs `task` later on that thread, through its message queue.
 void post_task(std::function<void()> task);
+// The same after `delay_ms` milliseconds (a timer of that window).
+void post_task_after(std::uint32_t delay_ms, std::function<void()> task);
 // Set by the command module: runs one command object.
 void set_command_runner(std::function<void(std::int64_t id, const json& command)> runner);
 
