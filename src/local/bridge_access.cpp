@@ -5,6 +5,7 @@
 
 #include "local/bridge_names.hpp"
 #include "local/bridge_text.hpp"
+#include "talvo/identity.hpp"
 
 namespace talvo::bridge {
 namespace {
@@ -78,6 +79,11 @@ std::optional<Answer> decide_and_dispatch(const Invocation& invocation, const Ac
   }
   // 6. Dispatch.
   return dispatch(invocation, module);
+}
+
+std::vector<std::string> key_origins() {
+  const std::string local_host(names::local_origin_host);
+  return {"https://" + std::string(identity::service_host), "http://" + local_host, "https://" + local_host};
 }
 
 }  // namespace talvo::bridge

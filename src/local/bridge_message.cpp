@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "local/bridge_names.hpp"
+#include "local/bridge_text.hpp"
 
 namespace talvo::bridge {
 namespace {
@@ -60,7 +61,7 @@ std::expected<Invocation, std::string> read_message(std::string_view text, std::
   try {
     message = Json::parse(text);
   } catch (const Json::exception& e) {
-    return Failure(e.what());
+    return Failure(parser_failure(e.what()));
   }
   if (!message.is_object()) return Failure("message must be a JSON object");
 

@@ -80,7 +80,7 @@ std::expected<Json, std::string> parse_json_body(const std::vector<std::uint8_t>
   try {
     return Json::parse(body.begin(), body.end());
   } catch (const Json::exception& e) {
-    return Failure(e.what());
+    return Failure(parser_failure(e.what()));
   }
 }
 

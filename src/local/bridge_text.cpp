@@ -40,6 +40,16 @@ const std::string* find_header(const HeaderList& headers, std::string_view name)
   return nullptr;
 }
 
+std::string parser_failure(std::string_view parser_message) {
+  // The parser's own words come first; what it quotes follows one of these.
+  for (const std::string_view quote : {std::string_view("; last read: '"), std::string_view(" parsing '")}) {
+    if (const auto at = parser_message.find(quote); at != std::string_view::npos) {
+      parser_message = parser_message.substr(0, at);
+    }
+  }
+  return std::string(parser_message);
+}
+
 std::size_t code_point_count(std::string_view utf8) {
   return static_cast<std::size_t>(
       std::ranges::count_if(utf8, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));

@@ -22,6 +22,11 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
 // The first header of that name, compared ignoring ASCII case.
 const std::string* find_header(const HeaderList& headers, std::string_view name);
 
+// The JSON parser's message without the input text it quotes ("last read:
+// '...'", "parsing '...'"): that text is the sender's, and may hold the
+// invoke key when the key came before the fault.
+std::string parser_failure(std::string_view parser_message);
+
 // The number of Unicode code points in valid UTF-8.
 std::size_t code_point_count(std::string_view utf8);
 
