@@ -91,7 +91,7 @@ void ipc_refusal(benchmark::State& state) {
   }
   count_allocations(state, before);
 }
-BENCHMARK(ipc_refusal);
+BENCHMARK(ipc_refusal)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void message_refusal(benchmark::State& state) {
   const Fixture f;
@@ -104,7 +104,7 @@ void message_refusal(benchmark::State& state) {
   }
   count_allocations(state, before);
 }
-BENCHMARK(message_refusal);
+BENCHMARK(message_refusal)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void json_parse(benchmark::State& state) {
   const Fixture f;
@@ -116,16 +116,21 @@ void json_parse(benchmark::State& state) {
   }
   count_allocations(state, before);
 }
-BENCHMARK(json_parse);
+BENCHMARK(json_parse)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps each benchmark's time per iteration, in nanoseconds, for the ratios.
+// Keeps each benchmark's median time per iteration, in nanoseconds, for
+// the ratios: the machine is shared, and the median shrugs off a busy spell.
 class Recorder : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
       if (run.error_occurred || run.iterations == 0) continue;
-      const double ns = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
-      times[run.benchmark_name()] = ns;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Aggregate && !median) continue;
+      const auto& name = run.run_name.function_name;
+      if (median || !times.contains(name)) {
+        times[name] = run.GetAdjustedRealTime();  // nanoseconds: no unit is set
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }

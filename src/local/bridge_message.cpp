@@ -26,11 +26,12 @@ std::expected<std::uint32_t, std::string> identifier(const Json& object, std::st
   return Failure("member " + std::string(name) + " must be an unsigned 32-bit integer");
 }
 
-std::expected<std::string, std::string> text_member(const Json& object, std::string_view name) {
-  auto value = member(object, name);
-  if (!value) return Failure(std::move(value.error()));
-  if (!(*value)->is_string()) return Failure("member " + std::string(name) + " must be a string");
-  return (*value)->get<std::string>();
+// Moves the text out of the message, which is read only once.
+std::expected<std::string, std::string> text_member(Json& object, std::string_view name) {
+  const auto found = object.find(name);
+  if (found == object.end()) return Failure("missing member " + std::string(name));
+  if (!found->is_string()) return Failure("member " + std::string(name) + " must be a string");
+  return std::move(found->get_ref<std::string&>());
 }
 
 // `options` may be absent; when present, `headers` maps names to texts.
@@ -82,7 +83,8 @@ std::expected<Invocation, std::string> read_message(std::string_view text, std::
   invocation.payload = std::move(*payload);
   auto headers = option_headers(message);
   if (!headers) return Failure(std::move(headers.error()));
-  invocation.headers = std::move(*headers);
+  invocation.message_headers = std::move(*headers);
+  invocation.headers = invocation.message_headers;
   auto key = text_member(message, names::invoke_key_member);
   if (!key) return Failure(std::move(key.error()));
   invocation.invoke_key = std::move(*key);

@@ -1,5 +1,6 @@
 #include "local/bridge_request.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 #include "local/bridge_names.hpp"
@@ -59,11 +60,11 @@ std::string named(std::string_view name, std::string_view rest) {
 }
 
 // A header that must be there and must be visible text.
-std::expected<std::string, std::string> required_text(const HeaderList& headers, std::string_view name) {
+std::expected<std::string_view, std::string> required_text(const HeaderList& headers, std::string_view name) {
   const std::string* value = find_header(headers, name);
   if (value == nullptr) return Failure(named("missing ", name) + " header");
   if (!is_visible_text(*value)) return Failure(named(name, " header value must be a string"));
-  return *value;
+  return std::string_view(*value);
 }
 
 std::expected<std::uint32_t, std::string> required_id(const HeaderList& headers, std::string_view name) {
@@ -75,7 +76,8 @@ std::expected<std::uint32_t, std::string> required_id(const HeaderList& headers,
 }
 
 std::expected<Json, std::string> parse_json_body(const std::vector<std::uint8_t>& body) {
-  if (body.empty()) return Json::object();
+  // The transport's default payload, {}, is most bodies: no parser for it.
+  if (body.empty() || (body.size() == 2 && body[0] == '{' && body[1] == '}')) return Json::object();
   // The parser reports malformed text by exception; it stays in here.
   try {
     return Json::parse(body.begin(), body.end());
@@ -92,10 +94,15 @@ std::expected<Invocation, std::string> read_request(const SchemeRequest& request
   // 1. The command name: the path without its "/", percent-decoded.
   auto path = url_path(request.url);
   if (!path.empty()) path.remove_prefix(1);
-  invocation.command = url::utf8_sanitize(url::percent_decode(path));
+  if (path.find('%') == std::string_view::npos &&
+      std::ranges::all_of(path, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    invocation.command = path;  // nothing to decode or repair
+  } else {
+    invocation.command = url::utf8_sanitize(url::percent_decode(path));
+  }
 
   // 2. Content-Type; an unreadable value counts as raw bytes.
-  std::string content_type(octet_stream);
+  std::string_view content_type = octet_stream;
   if (const std::string* value = find_header(request.headers, "Content-Type");
       value != nullptr && is_visible_text(*value)) {
     if (!is_mime_type(*value)) return Failure("unknown content type");
@@ -105,7 +112,7 @@ std::expected<Invocation, std::string> read_request(const SchemeRequest& request
   // 3. The invoke key.
   auto key = required_text(request.headers, names::invoke_key_header);
   if (!key) return Failure(std::move(key.error()));
-  invocation.invoke_key = std::move(*key);
+  invocation.invoke_key = *key;
 
   // 4. Origin: the page that sent the request.
   const std::string* origin = find_header(request.headers, "Origin");
@@ -131,7 +138,7 @@ std::expected<Invocation, std::string> read_request(const SchemeRequest& request
     if (!json) return Failure(std::move(json.error()));
     invocation.payload = std::move(*json);
   } else {
-    return Failure("content type " + content_type + " is not implemented");
+    return Failure(named("content type ", content_type) + " is not implemented");
   }
 
   invocation.headers = request.headers;

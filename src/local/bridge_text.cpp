@@ -33,7 +33,8 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
          std::ranges::equal(a, b, [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
 }
 
-const std::string* find_header(const HeaderList& headers, std::string_view name) {
+const std::string* find_header(std::span<const std::pair<std::string, std::string>> headers,
+                               std::string_view name) {
   for (const auto& [key, value] : headers) {
     if (equals_ignoring_ascii_case(key, name)) return &value;
   }

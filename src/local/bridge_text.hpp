@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,8 @@ std::optional<std::uint32_t> parse_u32(std::string_view text);
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
 
 // The first header of that name, compared ignoring ASCII case.
-const std::string* find_header(const HeaderList& headers, std::string_view name);
+const std::string* find_header(std::span<const std::pair<std::string, std::string>> headers,
+                               std::string_view name);
 
 // The JSON parser's message without the input text it quotes ("last read:
 // '...'", "parsing '...'"): that text is the sender's, and may hold the
