@@ -90,7 +90,7 @@ std::expected<Invocation, std::string> read_message(std::string_view text, std::
   invocation.invoke_key = std::move(*key);
 
   // A sender whose address is no URL is simply no local page.
-  if (auto page = url::parse(source_url)) invocation.page_url = std::move(*page);
+  invocation.page_url = page_address(source_url);
   return invocation;
 }
 

@@ -1,6 +1,7 @@
 #include "local/bridge_request.hpp"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "local/bridge_names.hpp"
@@ -19,20 +20,33 @@ constexpr std::string_view json_type = "application/json";
 std::string_view url_path(std::string_view url) {
   const auto scheme_end = url.find("://");
   const std::size_t authority = scheme_end == std::string_view::npos ? 0 : scheme_end + 3;
-  const auto path_start = url.find_first_of("/?#", authority);
+  // One pass each (find_first_of would search once per character of its set).
+  const auto first_of = [url](std::size_t from, std::string_view set) {
+    for (std::size_t i = from; i < url.size(); ++i) {
+      if (set.find(url[i]) != std::string_view::npos) return i;
+    }
+    return std::string_view::npos;
+  };
+  const auto path_start = first_of(authority, "/?#");
   if (path_start == std::string_view::npos || url[path_start] != '/') return {};
-  const auto path_end = url.find_first_of("?#", path_start);
+  const auto path_end = first_of(path_start, "?#");
   return url.substr(path_start, path_end == std::string_view::npos ? url.size() - path_start : path_end - path_start);
 }
 
+// HTTP token code points, as a table: every request's Content-Type is read
+// through it.
+constexpr auto token_code_points = [] {
+  std::array<bool, 256> table{};
+  for (int c = '0'; c <= '9'; ++c) table[static_cast<std::size_t>(c)] = true;
+  for (int c = 'a'; c <= 'z'; ++c) table[static_cast<std::size_t>(c)] = true;
+  for (int c = 'A'; c <= 'Z'; ++c) table[static_cast<std::size_t>(c)] = true;
+  for (const char c : std::string_view("!#$%&'*+-.^_`|~")) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
 bool is_token(std::string_view text) {
-  static constexpr std::string_view extra = "!#$%&'*+-.^_`|~";
-  if (text.empty()) return false;
-  for (const char c : text) {
-    const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (!alnum && extra.find(c) == std::string_view::npos) return false;
-  }
-  return true;
+  return !text.empty() &&
+         std::ranges::all_of(text, [](char c) { return token_code_points[static_cast<unsigned char>(c)]; });
 }
 
 std::string_view trim_http_whitespace(std::string_view text) {
@@ -118,9 +132,8 @@ std::expected<Invocation, std::string> read_request(const SchemeRequest& request
   const std::string* origin = find_header(request.headers, "Origin");
   if (origin == nullptr) return Failure("missing Origin header");
   if (!is_visible_text(*origin)) return Failure("Origin header value must be a string");
-  auto page = url::parse(*origin);
-  if (!page) return Failure("Origin header is not a valid URL");
-  invocation.page_url = std::move(*page);
+  invocation.page_url = page_address(*origin);
+  if (!invocation.page_url) return Failure("Origin header is not a valid URL");
 
   // 5. The callback and error identifiers.
   auto callback = required_id(request.headers, names::callback_header);

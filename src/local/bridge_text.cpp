@@ -51,6 +51,18 @@ std::string parser_failure(std::string_view parser_message) {
   return std::string(parser_message);
 }
 
+std::optional<url::Url> page_address(std::string_view text) {
+  thread_local std::string last_text;
+  thread_local std::optional<url::Url> last_url;
+  if (!last_url || text != last_text) {
+    auto parsed = url::parse(text);
+    if (!parsed) return std::nullopt;
+    last_text = text;
+    last_url = std::move(*parsed);
+  }
+  return last_url;
+}
+
 std::size_t code_point_count(std::string_view utf8) {
   return static_cast<std::size_t>(
       std::ranges::count_if(utf8, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
