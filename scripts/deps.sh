@@ -16,8 +16,8 @@ packages=(
   wine wine64 xvfb xauth xdotool x11-utils imagemagick
   # packaging
   osslsigncode openssl python3-pefile librsvg2-bin icnsutils zlib1g-dev
-  # fuzzing
-  clang-19 libclang-rt-19-dev
+  # fuzzing and static checks
+  clang-19 libclang-rt-19-dev clang-tidy-19
   # the real browser engine for the page bridge scripts
   chromium
   # source packages
