@@ -16,10 +16,15 @@ packages=(
   wine wine64 xvfb xauth xdotool x11-utils imagemagick
   # packaging
   osslsigncode openssl python3-pefile librsvg2-bin icnsutils zlib1g-dev
+  # the packages a user installs: MSI and zip, Debian package and its checks
+  wixl msitools zip lintian appstream desktop-file-utils
   # fuzzing and static checks
   clang-19 libclang-rt-19-dev clang-tidy-19
   # the real browser engine for the page bridge scripts
   chromium
+  # the Linux program: GTK 3 and the web engine (with its sandbox), and its
+  # headless run (session bus, closing the window like a user)
+  libgtk-3-dev libwebkit2gtk-4.1-dev bubblewrap xdg-dbus-proxy dbus-daemon python3-xlib
   # source packages
   dpkg-dev
 )

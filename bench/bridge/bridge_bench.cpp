@@ -14,7 +14,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "local/bridge.hpp"
 #include "local/bridge_answers.hpp"
 #include "local/bridge_names.hpp"
+#include "support/ratio.hpp"
 
 namespace {
 
@@ -97,7 +97,7 @@ void ipc_refusal(benchmark::State& state) {
   }
   count_allocations(state, before);
 }
-BENCHMARK(ipc_refusal)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(ipc_refusal);
 
 void message_refusal(benchmark::State& state) {
   const Fixture f;
@@ -110,7 +110,7 @@ void message_refusal(benchmark::State& state) {
   }
   count_allocations(state, before);
 }
-BENCHMARK(message_refusal)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(message_refusal);
 
 void json_parse(benchmark::State& state) {
   const Fixture f;
@@ -122,46 +122,38 @@ void json_parse(benchmark::State& state) {
   }
   count_allocations(state, before);
 }
-BENCHMARK(json_parse)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// Keeps each benchmark's median time per iteration, in nanoseconds, for
-// the ratios: the machine is shared, and the median shrugs off a busy spell.
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.error_occurred || run.iterations == 0) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type == Run::RT_Aggregate && !median) continue;
-      const auto& name = run.run_name.function_name;
-      if (median || !times.contains(name)) {
-        times[name] = run.GetAdjustedRealTime();  // nanoseconds: no unit is set
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
-void print_ratio(const char* name, double value, double goal) {
-  std::printf("ratio %s %.3f goal <= %.1f %s\n", name, value, goal, value <= goal ? "ok" : "OVER");
-}
+BENCHMARK(json_parse);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The table: time and heap allocations of each, by Google Benchmark.
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Recorder recorder;
-  benchmark::RunSpecifiedBenchmarks(&recorder);
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::fflush(stdout);
 
-  const auto& t = recorder.times;
+  // The goals: the three in interleaved rounds, so that a busy stretch of
+  // the machine weighs on the refusals and their baseline alike.
+  const Fixture f;
+  const SchemeRequest request = f.ipc_request();
+  const std::string text = f.message_text();
+  const std::string source = std::string(hosted) + "/";
+  constexpr int calls = 2000;
+  const auto samples = talvo::bench::interleaved_samples(
+      {[&] { return talvo::bench::nanoseconds_per_call([&] { talvo::bench::keep(Json::parse(text)); }, calls); },
+       [&] {
+         return talvo::bench::nanoseconds_per_call(
+             [&] { talvo::bench::keep(f.bridge.handle_message(text, source, "talvo", "talvo")); }, calls);
+       },
+       [&] {
+         return talvo::bench::nanoseconds_per_call(
+             [&] { talvo::bench::keep(f.bridge.handle_ipc(request, "talvo", "talvo")); }, calls);
+       }},
+      31);
+  std::fflush(stdout);
   // This goal is absolute: a refusal within two microseconds.
-  if (t.contains("ipc_refusal")) print_ratio("ipc_refusal_us", t.at("ipc_refusal") / 1000.0, 2.0);
-  if (t.contains("message_refusal") && t.contains("json_parse")) {
-    print_ratio("message_refusal_vs_json_parse", t.at("message_refusal") / t.at("json_parse"), 1.5);
-  }
+  talvo::bench::print_ratio("ipc_refusal_us", talvo::bench::median(samples[2]) / 1000.0, 2.0);
+  talvo::bench::print_ratio("message_refusal_vs_json_parse", talvo::bench::median_ratio(samples[1], samples[0]), 1.5);
   return 0;
 }

@@ -61,17 +61,13 @@ Answer dispatch(const Invocation& invocation, const std::optional<ModuleCommand>
 
 }  // namespace
 
-bool is_local_page(const std::optional<url::Url>& page) {
-  if (!page || (page->scheme() != "http" && page->scheme() != "https")) return false;
-  const auto& host = page->host();
-  if (!host) return false;
-  const auto* domain = std::get_if<url::Domain>(&*host);
-  return domain != nullptr && domain->name == names::local_origin_host;
+bool is_local_page(const std::optional<url::Url>& page, local::SchemeTransport transport) {
+  return page && local::is_scheme_page(*page, local::scheme_name, transport);
 }
 
 std::optional<Answer> decide_and_dispatch(const Invocation& invocation, const AccessContext& context) {
   // 1. Local page?
-  const bool local = is_local_page(invocation.page_url);
+  const bool local = is_local_page(invocation.page_url, context.transport);
   // 2. Another key than the run's: dropped, no answer of any kind.
   if (!context.run_key.matches(invocation.invoke_key)) return std::nullopt;
   // 3. The capability set's lookup.
@@ -89,9 +85,16 @@ std::optional<Answer> decide_and_dispatch(const Invocation& invocation, const Ac
   return dispatch(invocation, module);
 }
 
-std::vector<std::string> key_origins() {
-  const std::string local_host(names::local_origin_host);
-  return {"https://" + std::string(identity::service_host), "http://" + local_host, "https://" + local_host};
+std::vector<std::string> key_origins(local::SchemeTransport transport) {
+  std::vector<std::string> origins{"https://" + std::string(identity::service_host)};
+  if (transport.form == local::SchemeForm::localhost_host) {
+    // Pages of the local host count as local over http and https alike.
+    origins.push_back(local::scheme_origin(local::local_scheme_name, {transport.form, false}));
+    origins.push_back(local::scheme_origin(local::local_scheme_name, {transport.form, true}));
+  } else {
+    origins.push_back(local::scheme_origin(local::local_scheme_name, transport));
+  }
+  return origins;
 }
 
 }  // namespace talvo::bridge

@@ -2,11 +2,13 @@
 // the document table, each on a task of the background pool.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "local/csp.hpp"
 #include "local/document_table.hpp"
+#include "local/scheme_transport.hpp"
 #include "local/task_pool.hpp"
 #include "shell/http.hpp"
 
@@ -16,9 +18,10 @@ class LocalScheme {
  public:
   // `table` and `pool` must outlive the scheme and every request handed
   // to it. `policy` is the configured content security policy, if any;
-  // `webview_origin` is the web view's origin text.
+  // `webview_origin` is the web view's origin text; `transport` is how the
+  // web view addresses the local origin.
   LocalScheme(const DocumentTable& table, std::optional<std::string> policy, std::string webview_origin,
-              TaskPool& pool);
+              TaskPool& pool, SchemeTransport transport = {});
 
   // Answers on a pool task; `respond` is called exactly once, on a worker.
   void handle(SchemeRequest request, SchemeResponder respond) const;
@@ -31,10 +34,19 @@ class LocalScheme {
   [[nodiscard]] SchemeResponse answer(const SchemeRequest& request, const NonceSource& nonce) const;
 
  private:
-  const DocumentTable* table_;
-  std::optional<std::string> policy_;
-  std::string webview_origin_;
+  // What every answer reads, fixed at construction: shared with the queued
+  // tasks, so that the scheme may go away while requests are still queued.
+  struct Serving {
+    const DocumentTable* table;
+    std::optional<PreparedPolicy> policy;
+    std::string webview_origin;
+    SchemeTransport transport;
+  };
+
+  std::shared_ptr<const Serving> serving_;
   TaskPool* pool_;
+
+  static SchemeResponse make_answer(const Serving& serving, const SchemeRequest& request, const NonceSource& nonce);
 };
 
 }  // namespace talvo::local
