@@ -9,8 +9,16 @@
   // framed third party must not be able to read it (by replacing fetch or
   // Headers in its own frame, say) and invoke in the application's name.
   // The key stays in this closure; no function a page can reach holds it.
+  // The test calls no method and reads nothing a page can redefine: a frame
+  // may have prepared the window that its next document of the same origin
+  // takes over. location.origin cannot be redefined.
   const keyOrigins = "__TALVO_TEMPLATE_KEY_ORIGINS__";
-  const invokeKey = keyOrigins.indexOf(window.origin) >= 0 ? "__TALVO_TEMPLATE_INVOKE_KEY__" : null;
+  const documentOrigin = location.origin;
+  let keyed = false;
+  for (let i = 0; i < keyOrigins.length; i++) {
+    if (keyOrigins[i] === documentOrigin) keyed = true;
+  }
+  const invokeKey = keyed ? "__TALVO_TEMPLATE_INVOKE_KEY__" : null;
   let schemeFailed = false;
 
   // Maps, byte arrays and objects with a serialisation hook become plain

@@ -72,7 +72,9 @@ async function serve(request, response) {
     return;
   }
   if (request.method === 'POST' && pathname === '/report') {
-    const report = JSON.parse(Buffer.concat(chunks).toString('utf8'));
+    const text = Buffer.concat(chunks).toString('utf8');
+    requestLog.push(`report ${text}`);
+    const report = JSON.parse(text);
     const waiting = reports.get(report.row);
     if (waiting) waiting(report.result);
     response.writeHead(204).end();
