@@ -4,6 +4,7 @@
 
 #include "local/bridge_names.hpp"
 #include "local/bridge_scripts.hpp"
+#include "talvo/identity.hpp"
 
 namespace talvo::bridge {
 namespace {
@@ -35,6 +36,28 @@ TEST(BridgeScripts, CarryTheRunValuesAndTheSharedNames) {
                           names::serialize_hook, names::invoke_key_member, names::invoke_key_header,
                           names::callback_header, names::error_header, names::response_status_header}) {
     EXPECT_NE(all.find(name), std::string::npos) << name;
+  }
+}
+
+// Only documents of these origins get the key; a local page left out would
+// see every command refused in the page instead of "not found".
+TEST(BridgeScripts, HandTheKeyToTheServiceAndTheLocalOriginOnly) {
+  const CapabilitySet set = CapabilitySet::empty_set();
+  const std::string service = "\"https://" + std::string(identity::service_host) + "\"";
+  const struct {
+    local::SchemeTransport transport;
+    std::string origins;
+  } cases[] = {
+      {{}, "[" + service + R"(,"http://talvo.localhost","https://talvo.localhost"])"},
+      {{local::SchemeForm::localhost_host, true}, "[" + service + R"(,"http://talvo.localhost","https://talvo.localhost"])"},
+      {{local::SchemeForm::own_scheme, false}, "[" + service + R"(,"talvo://localhost"])"},
+  };
+  for (const auto& c : cases) {
+    auto key = InvokeKey::generate();
+    ASSERT_TRUE(key);
+    const PageBridge bridge(set, std::move(*key), {}, c.transport);
+    const auto scripts = bridge.initialization_scripts("talvo", "talvo");
+    EXPECT_NE(scripts[1].find("const keyOrigins = " + c.origins + ";"), std::string::npos) << c.origins;
   }
 }
 
