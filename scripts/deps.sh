@@ -14,6 +14,8 @@ packages=(
   # Windows build and run
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
   wine wine64 xvfb xauth xdotool x11-utils imagemagick
+  # the Linux build's end-to-end tests in its real engine
+  dbus-daemon python3-xlib iproute2 util-linux ca-certificates openssl
   # packaging
   osslsigncode openssl python3-pefile librsvg2-bin icnsutils zlib1g-dev
   # fuzzing
