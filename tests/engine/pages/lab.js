@@ -7,7 +7,7 @@ const lab = {
   report(event, detail = {}) {
     const body = JSON.stringify({ page: lab.page, event, href: location.href,
                                   title: document.title, ...detail });
-    return fetch(new URL("/report", location.href), { method: "POST", body, keepalive: true })
+    return fetch(new URL("/report", location.href), { method: "POST", body })
       .catch(() => navigator.sendBeacon(new URL("/report", location.href), body));
   },
 

@@ -124,7 +124,7 @@ class App:
                 os.killpg(self.popen.pid, signal.SIGKILL)
             except ProcessLookupError:
                 pass
-            self.popen.wait(timeout=TIMEOUT)
+            self.code = self.popen.wait(timeout=TIMEOUT)
 
 
 class Window:

@@ -5,8 +5,10 @@
 - a TLS server that answers both hosts (served pages, reports, redirects,
   downloads, cookies) and logs every request;
 - an HTTP proxy (the program gets it as https_proxy and http_proxy) that
-  tunnels CONNECT to port 443 of those two hosts to the TLS server, and logs
-  and refuses everything else;
+  tunnels CONNECT to port 443 of those hosts and of any host under
+  elsewhere.test (the hosts pages must never reach: tunnelled, so that a
+  connection the engine opens ahead is told apart from a request sent over
+  it) to the TLS server, and logs and refuses everything else;
 - sinks on ports 80, 443 and 8443 of the loopback addresses that log any
   connection made around the proxy.
 
@@ -27,6 +29,7 @@ from pathlib import Path
 from urllib.parse import parse_qs, urlsplit
 
 THIRD_PARTY = "third-party.test"
+ELSEWHERE = "elsewhere.test"
 
 
 def make_pki(folder, hosts):
@@ -68,13 +71,17 @@ class Log:
         with self.cond:
             return list(self.entries)
 
-    def wait_for(self, predicate, timeout):
-        """The first entry that matches, waiting at most `timeout` seconds;
-        None when none came."""
+    def __len__(self):
+        with self.cond:
+            return len(self.entries)
+
+    def wait_for(self, predicate, timeout, since=0):
+        """The first entry from index `since` on that matches, waiting at
+        most `timeout` seconds; None when none came."""
         deadline = time.monotonic() + timeout
         with self.cond:
             while True:
-                for entry in self.entries:
+                for entry in self.entries[since:]:
                     if predicate(entry):
                         return entry
                 left = deadline - time.monotonic()
@@ -174,7 +181,7 @@ class _ProxyHandler(socketserver.BaseRequestHandler):
         line = head.split(b"\r\n", 1)[0].decode("latin-1")
         lab = self.server.lab
         parts = line.split(" ")
-        if len(parts) == 3 and parts[0] == "CONNECT" and parts[1].lower() in lab.tunnels:
+        if len(parts) == 3 and parts[0] == "CONNECT" and lab.tunnelled(parts[1].lower()):
             lab.proxy.add({"line": line, "tunnelled": True})
             self._tunnel(sock, head.split(b"\r\n\r\n", 1)[1])
             return
@@ -247,7 +254,7 @@ class Lab:
         self.stopping = threading.Event()
         self.refuse_service = False
         self.tunnels = {f"{service_host}:443", f"{THIRD_PARTY}:443"}
-        self.ca, cert, key = make_pki(folder, [service_host, THIRD_PARTY])
+        self.ca, cert, key = make_pki(folder, [service_host, THIRD_PARTY, f"*.{ELSEWHERE}"])
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(cert, key)
         self.servers = []
@@ -279,6 +286,10 @@ class Lab:
         for server in self.servers:
             server.shutdown()
             server.server_close()
+
+    def tunnelled(self, authority):
+        host, _, port = authority.rpartition(":")
+        return authority in self.tunnels or (port == "443" and host.endswith("." + ELSEWHERE))
 
     @property
     def proxy_url(self):
@@ -335,19 +346,28 @@ class Lab:
 
     # ---- what was seen ----
 
-    def wait_report(self, timeout=30, **match):
-        return self.reports.wait_for(lambda r: all(r.get(k) == v for k, v in match.items()), timeout)
+    def wait_report(self, timeout=30, since=0, **match):
+        """The first report from index `since` on whose members equal `match`."""
+        return self.reports.wait_for(lambda r: all(r.get(k) == v for k, v in match.items()), timeout, since)
 
-    def seen(self, marker):
-        """Every log line (server, proxy, sinks) that contains `marker`."""
-        lines = [str(r) for r in self.requests.snapshot()]
-        lines += [p["line"] for p in self.proxy.snapshot()]
+    def requested(self, marker):
+        """Every request that contains `marker`: of the server's requests the
+        host and the path (a query may name an address without requesting
+        it), requests the proxy refused, and connections to the sinks."""
+        lines = [f"{r['method']} https://{r['host']}{r['path']}" for r in self.requests.snapshot()]
+        lines += [p["line"] for p in self.proxy.snapshot() if not p["tunnelled"]]
         lines += [f"connection to sink {s['address']}:{s['port']}: {s['first']!r}" for s in self.sinks.snapshot()]
         return [line for line in lines if marker in line]
 
+    def connected(self, marker):
+        """Tunnels opened to a host that contains `marker`."""
+        return [p["line"] for p in self.proxy.snapshot() if p["tunnelled"] and marker in p["line"]]
+
     def strays(self):
-        """Everything that went around the two tunnelled hosts: refused proxy
-        requests and connections to the sinks."""
-        lines = [p["line"] for p in self.proxy.snapshot() if not p["tunnelled"]]
+        """Every request that went around the service and the third-party
+        host: to a host under elsewhere.test, refused by the proxy, or to
+        a sink."""
+        lines = [str(r) for r in self.requests.snapshot() if r["host"].endswith("." + ELSEWHERE)]
+        lines += [p["line"] for p in self.proxy.snapshot() if not p["tunnelled"]]
         lines += [f"connection to sink {s['address']}:{s['port']}" for s in self.sinks.snapshot()]
         return lines
