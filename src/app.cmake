@@ -31,6 +31,7 @@ if(NOT WIN32)
   target_sources(talvo_app_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/shell/context_thread_std.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shell/process_std.cpp)
+  include(${CMAKE_CURRENT_LIST_DIR}/app_linux.cmake)
   return()
 endif()
 target_sources(talvo_app_core PRIVATE

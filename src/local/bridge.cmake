@@ -52,4 +52,4 @@ add_library(talvo_bridge STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/capabilities.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/invoke_key.cpp
   ${talvo_bridge_embedded})
-target_link_libraries(talvo_bridge PUBLIC talvo_warnings talvo_json talvo_sys talvo_url)
+target_link_libraries(talvo_bridge PUBLIC talvo_warnings talvo_json talvo_sys talvo_url talvo_scheme_transport)

@@ -22,8 +22,12 @@ void report_dropped(std::string_view way) {
 
 }  // namespace
 
-PageBridge::PageBridge(const CapabilitySet& capabilities, InvokeKey run_key, WebViewLookup webview_exists)
-    : capabilities_(capabilities), run_key_(std::move(run_key)), webview_exists_(std::move(webview_exists)) {}
+PageBridge::PageBridge(const CapabilitySet& capabilities, InvokeKey run_key, WebViewLookup webview_exists,
+                       local::SchemeTransport transport)
+    : capabilities_(capabilities),
+      run_key_(std::move(run_key)),
+      webview_exists_(std::move(webview_exists)),
+      transport_(transport) {}
 
 std::optional<SchemeResponse> PageBridge::handle_ipc(const SchemeRequest& request, std::string_view window_label,
                                                      std::string_view webview_label) const {
@@ -34,7 +38,7 @@ std::optional<SchemeResponse> PageBridge::handle_ipc(const SchemeRequest& reques
   }
   auto invocation = read_request(request);
   if (!invocation) return scheme_unreadable(invocation.error());
-  auto answer = decide_and_dispatch(*invocation, {capabilities_, run_key_, window_label, webview_label});
+  auto answer = decide_and_dispatch(*invocation, {capabilities_, run_key_, window_label, webview_label, transport_});
   if (!answer) {
     report_dropped("ipc scheme");
     return std::nullopt;
@@ -61,7 +65,7 @@ std::optional<std::string> PageBridge::handle_message(std::string_view text, std
                                                       std::string_view webview_label) const {
   auto invocation = read_message(text, source_url);
   if (!invocation) return message_unreadable_script(invocation.error());
-  auto answer = decide_and_dispatch(*invocation, {capabilities_, run_key_, window_label, webview_label});
+  auto answer = decide_and_dispatch(*invocation, {capabilities_, run_key_, window_label, webview_label, transport_});
   if (!answer) {
     report_dropped("message channel");
     return std::nullopt;
@@ -71,7 +75,8 @@ std::optional<std::string> PageBridge::handle_message(std::string_view text, std
 
 std::vector<std::string> PageBridge::initialization_scripts(std::string_view window_label,
                                                             std::string_view webview_label) const {
-  return page_scripts({run_key_.text(), window_label, webview_label});
+  const local::SchemeAddressPattern pattern = local::scheme_address_pattern(transport_);
+  return page_scripts({run_key_.text(), window_label, webview_label, pattern.prefix, pattern.suffix});
 }
 
 }  // namespace talvo::bridge

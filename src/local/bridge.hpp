@@ -10,6 +10,7 @@
 
 #include "local/capabilities.hpp"
 #include "local/invoke_key.hpp"
+#include "local/scheme_transport.hpp"
 #include "shell/http.hpp"
 #include "window/webview_options.hpp"
 
@@ -20,8 +21,10 @@ using WebViewLookup = std::function<bool(std::string_view label)>;
 
 class PageBridge {
  public:
-  // `capabilities` outlives the bridge.
-  PageBridge(const CapabilitySet& capabilities, InvokeKey run_key, WebViewLookup webview_exists);
+  // `capabilities` outlives the bridge; `transport` is how the web views
+  // address the shell's schemes.
+  PageBridge(const CapabilitySet& capabilities, InvokeKey run_key, WebViewLookup webview_exists,
+             local::SchemeTransport transport = {});
 
   // The answer to a request of the ipc scheme, or nothing when the
   // invocation is dropped (another invoke key than the run's). Runs on the
@@ -57,6 +60,7 @@ class PageBridge {
   const CapabilitySet& capabilities_;
   InvokeKey run_key_;
   WebViewLookup webview_exists_;
+  local::SchemeTransport transport_;
 };
 
 }  // namespace talvo::bridge

@@ -51,17 +51,13 @@ Answer dispatch(const Invocation& invocation, const std::optional<ModuleCommand>
 
 }  // namespace
 
-bool is_local_page(const std::optional<url::Url>& page) {
-  if (!page || (page->scheme() != "http" && page->scheme() != "https")) return false;
-  const auto& host = page->host();
-  if (!host) return false;
-  const auto* domain = std::get_if<url::Domain>(&*host);
-  return domain != nullptr && domain->name == names::local_origin_host;
+bool is_local_page(const std::optional<url::Url>& page, local::SchemeTransport transport) {
+  return page && local::is_scheme_page(*page, local::scheme_name, transport);
 }
 
 std::optional<Answer> decide_and_dispatch(const Invocation& invocation, const AccessContext& context) {
   // 1. Local page?
-  const bool local = is_local_page(invocation.page_url);
+  const bool local = is_local_page(invocation.page_url, context.transport);
   // 2. Another key than the run's: dropped, no answer of any kind.
   if (!context.run_key.matches(invocation.invoke_key)) return std::nullopt;
   // 3. The capability set's lookup.

@@ -8,18 +8,20 @@
 #include "local/bridge_invocation.hpp"
 #include "local/capabilities.hpp"
 #include "local/invoke_key.hpp"
+#include "local/scheme_transport.hpp"
 
 namespace talvo::bridge {
 
-// Whether the page belongs to the local origin: scheme http or https and the
-// local origin's host, whatever the port and path.
-bool is_local_page(const std::optional<url::Url>& page);
+// Whether the page belongs to the local origin under `transport`, whatever
+// the port and path (http://talvo.localhost: scheme http or https).
+bool is_local_page(const std::optional<url::Url>& page, local::SchemeTransport transport = {});
 
 struct AccessContext {
   const CapabilitySet& capabilities;
   const InvokeKey& run_key;
   std::string_view window_label;
   std::string_view webview_label;
+  local::SchemeTransport transport{};
 };
 
 // The answer for the page, or nothing when the invocation carries another

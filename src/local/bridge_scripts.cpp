@@ -20,6 +20,8 @@ std::vector<std::string> page_scripts(const ScriptValues& values) {
       {R"("__TALVO_TEMPLATE_INVOKE_KEY__")", json_text(Json(std::string(values.invoke_key)))},
       {R"("__TALVO_TEMPLATE_WINDOW_LABEL__")", json_text(Json(std::string(values.window_label)))},
       {R"("__TALVO_TEMPLATE_WEBVIEW_LABEL__")", json_text(Json(std::string(values.webview_label)))},
+      {R"("__TALVO_TEMPLATE_SCHEME_PREFIX__")", json_text(Json(std::string(values.scheme_prefix)))},
+      {R"("__TALVO_TEMPLATE_SCHEME_SUFFIX__")", json_text(Json(std::string(values.scheme_suffix)))},
   };
   std::vector<std::string> scripts;
   for (const std::string_view source : embedded_scripts()) {

@@ -17,6 +17,9 @@ struct ScriptValues {
   std::string_view invoke_key;
   std::string_view window_label;
   std::string_view webview_label;
+  // A scheme NAME's address is scheme_prefix + NAME + scheme_suffix + "/" + path.
+  std::string_view scheme_prefix = "http://";
+  std::string_view scheme_suffix = ".localhost";
 };
 
 // The scripts with their placeholders replaced by JavaScript string literals

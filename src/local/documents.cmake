@@ -52,6 +52,6 @@ add_library(talvo_local STATIC
   ${talvo_documents_source}
   ${talvo_placeholders_header})
 target_include_directories(talvo_local PUBLIC ${talvo_local_generated})
-target_link_libraries(talvo_local PUBLIC talvo_warnings talvo_sys talvo_url PRIVATE talvo_brotlidec)
+target_link_libraries(talvo_local PUBLIC talvo_warnings talvo_sys talvo_url talvo_scheme_transport PRIVATE talvo_brotlidec)
 find_package(Threads REQUIRED)
 target_link_libraries(talvo_local PUBLIC Threads::Threads)

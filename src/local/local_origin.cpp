@@ -5,21 +5,13 @@ namespace {
 
 constexpr std::string_view host = "talvo.localhost";
 static_assert(host.starts_with(scheme_name) && host.substr(scheme_name.size()) == ".localhost");
-constexpr std::string_view origin = "http://talvo.localhost";
 
 }  // namespace
 
 std::string_view local_origin_host() { return host; }
 
-std::string request_path(std::string_view url) {
-  url = url.substr(0, url.find_first_of("?#"));
-  if (!url.starts_with(origin)) return {};
-  const std::string_view path = url.substr(origin.size());
-  // NOTE: "http://talvo.localhost.example/" or "...localhost:8080/" starts
-  // with the same text but names another host or port: only a path (or
-  // nothing) may follow the origin.
-  if (!path.empty() && path.front() != '/') return {};
-  return std::string(path);
+std::string request_path(std::string_view url, SchemeTransport transport) {
+  return scheme_request_path(url, scheme_name, transport);
 }
 
 }  // namespace talvo::local

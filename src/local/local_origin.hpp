@@ -5,16 +5,19 @@
 #include <string>
 #include <string_view>
 
+#include "local/scheme_transport.hpp"
+
 namespace talvo::local {
 
-// The local scheme's name; the local origin is http://talvo.localhost.
-inline constexpr std::string_view scheme_name = "talvo";
+// The local scheme's name; its origin comes from the scheme transport
+// (http://talvo.localhost on Windows, talvo://localhost on Linux).
+inline constexpr std::string_view scheme_name = local_scheme_name;
 
-// "talvo.localhost"
+// "talvo.localhost": the local origin's host in the localhost_host form.
 std::string_view local_origin_host();
 
-// What follows "http://talvo.localhost" in `url`, cut at the first "?" or
-// "#"; empty for any other URL (another host or a port after it).
-std::string request_path(std::string_view url);
+// What follows the local origin in `url`, cut at the first "?" or "#";
+// empty for any other URL (another host or a port after it).
+std::string request_path(std::string_view url, SchemeTransport transport = {});
 
 }  // namespace talvo::local

@@ -9,9 +9,10 @@ namespace talvo::local {
 namespace {
 
 SchemeResponse make_answer(const DocumentTable& table, const std::optional<std::string>& policy,
-                           const std::string& webview_origin, const SchemeRequest& request, const NonceSource& nonce) {
+                           const std::string& webview_origin, SchemeTransport transport,
+                           const SchemeRequest& request, const NonceSource& nonce) {
   SchemeResponse response;
-  auto document = resolve(table, request_path(request.url), policy, nonce);
+  auto document = resolve(table, request_path(request.url, transport), policy, nonce);
   if (!document) {
     response.status = 500;
     response.headers = {{"Content-Type", "text/plain"}, {"Access-Control-Allow-Origin", webview_origin}};
@@ -28,22 +29,26 @@ SchemeResponse make_answer(const DocumentTable& table, const std::optional<std::
 }  // namespace
 
 LocalScheme::LocalScheme(const DocumentTable& table, std::optional<std::string> policy, std::string webview_origin,
-                         TaskPool& pool)
-    : table_(&table), policy_(std::move(policy)), webview_origin_(std::move(webview_origin)), pool_(&pool) {}
+                         TaskPool& pool, SchemeTransport transport)
+    : table_(&table),
+      policy_(std::move(policy)),
+      webview_origin_(std::move(webview_origin)),
+      pool_(&pool),
+      transport_(transport) {}
 
 void LocalScheme::handle(SchemeRequest request, SchemeResponder respond) const {
   // The task copies what it reads of the scheme, so the scheme itself may
   // go away while requests are still queued.
-  pool_->submit([table = table_, policy = policy_, origin = webview_origin_, request = std::move(request),
-                 respond = std::move(respond)] {
-    respond(make_answer(*table, policy, origin, request, random_nonce));
+  pool_->submit([table = table_, policy = policy_, origin = webview_origin_, transport = transport_,
+                 request = std::move(request), respond = std::move(respond)] {
+    respond(make_answer(*table, policy, origin, transport, request, random_nonce));
   });
 }
 
 SchemeResponse LocalScheme::answer(const SchemeRequest& request) const { return answer(request, random_nonce); }
 
 SchemeResponse LocalScheme::answer(const SchemeRequest& request, const NonceSource& nonce) const {
-  return make_answer(*table_, policy_, webview_origin_, request, nonce);
+  return make_answer(*table_, policy_, webview_origin_, transport_, request, nonce);
 }
 
 }  // namespace talvo::local

@@ -7,6 +7,7 @@
 
 #include "local/csp.hpp"
 #include "local/document_table.hpp"
+#include "local/scheme_transport.hpp"
 #include "local/task_pool.hpp"
 #include "shell/http.hpp"
 
@@ -16,9 +17,10 @@ class LocalScheme {
  public:
   // `table` and `pool` must outlive the scheme and every request handed
   // to it. `policy` is the configured content security policy, if any;
-  // `webview_origin` is the web view's origin text.
+  // `webview_origin` is the web view's origin text; `transport` is how the
+  // web view addresses the local origin.
   LocalScheme(const DocumentTable& table, std::optional<std::string> policy, std::string webview_origin,
-              TaskPool& pool);
+              TaskPool& pool, SchemeTransport transport = {});
 
   // Answers on a pool task; `respond` is called exactly once, on a worker.
   void handle(SchemeRequest request, SchemeResponder respond) const;
@@ -35,6 +37,7 @@ class LocalScheme {
   std::optional<std::string> policy_;
   std::string webview_origin_;
   TaskPool* pool_;
+  SchemeTransport transport_;
 };
 
 }  // namespace talvo::local

@@ -2,7 +2,7 @@
 
 namespace talvo::local {
 
-std::string webview_origin(const url::Url& first_address, bool https_scheme) {
+std::string webview_origin(const url::Url& first_address, SchemeTransport transport) {
   const std::string& scheme = first_address.scheme();
   if (scheme == "data") return "null";
   if (scheme == "http" || scheme == "https") {
@@ -16,7 +16,11 @@ std::string webview_origin(const url::Url& first_address, bool https_scheme) {
     }
     return origin;
   }
-  return std::string(https_scheme ? "https://" : "http://") + scheme + ".localhost";
+  return scheme_origin(scheme, transport);
+}
+
+std::string webview_origin(const url::Url& first_address, bool https_scheme) {
+  return webview_origin(first_address, SchemeTransport{SchemeForm::localhost_host, https_scheme});
 }
 
 }  // namespace talvo::local

@@ -4,13 +4,17 @@
 
 #include <string>
 
+#include "local/scheme_transport.hpp"
 #include "url/url.hpp"
 
 namespace talvo::local {
 
 // data: "null"; http(s) with a host: scheme://host[:port] with a port
 // other than the default; http(s) without a host: "null"; any other scheme
-// S: "http://S.localhost" ("https://" when `https_scheme`).
+// S: S's origin under `transport`.
+std::string webview_origin(const url::Url& first_address, SchemeTransport transport);
+// The same in the localhost_host form: "http://S.localhost" ("https://"
+// when `https_scheme`).
 std::string webview_origin(const url::Url& first_address, bool https_scheme);
 
 }  // namespace talvo::local

@@ -18,7 +18,8 @@ Application::Application(std::unique_ptr<AppContext> context, SetupHook hook, Ru
           [this](std::string_view label) {
             auto lock = windows_.lock();
             return windows_.has_webview(lock, label);
-          })) {}
+          },
+          platform_.scheme_form)) {}
 
 Application::~Application() {
   auto lock = windows_.lock();

@@ -56,10 +56,12 @@ struct EventControl {
 };
 using RunCallback = std::function<void(Application&, const AppEvent&, EventControl&)>;
 
-// What the platform supplies: the run loop and the native windows.
+// What the platform supplies: the run loop and the native windows, and how
+// its web views address the shell's custom schemes.
 struct Platform {
   std::unique_ptr<RunLoop> run_loop;
   std::unique_ptr<window::WindowPlatform> windows;
+  local::SchemeForm scheme_form = local::SchemeForm::localhost_host;
 };
 using PlatformFactory = std::function<Result<Platform>()>;
 

@@ -21,10 +21,12 @@ namespace talvo::webview {
 class WebViewContent {
  public:
   // `documents` and `capabilities` outlive the content; `policy` is the
-  // configured content security policy (none when empty).
+  // configured content security policy (none when empty); `form` is how the
+  // platform's web views address the custom schemes.
   WebViewContent(const local::DocumentTable& documents, std::string policy,
                  const bridge::CapabilitySet& capabilities, bridge::InvokeKey key,
-                 bridge::WebViewLookup webview_exists);
+                 bridge::WebViewLookup webview_exists,
+                 local::SchemeForm form = local::SchemeForm::localhost_host);
   WebViewContent(const WebViewContent&) = delete;
   WebViewContent& operator=(const WebViewContent&) = delete;
 
@@ -36,6 +38,7 @@ class WebViewContent {
  private:
   const local::DocumentTable* documents_;
   std::optional<std::string> policy_;
+  local::SchemeForm form_;
   local::TaskPool pool_;
   bridge::PageBridge bridge_;
   std::vector<std::unique_ptr<local::LocalScheme>> schemes_;  // one per web view

@@ -86,7 +86,8 @@
 
   function convertFileSrc(filePath, protocol) {
     const scheme = protocol === undefined ? 'asset' : protocol;
-    return 'http://' + scheme + '.localhost/' + encodeURIComponent(filePath);
+    return "__TALVO_TEMPLATE_SCHEME_PREFIX__" + scheme + "__TALVO_TEMPLATE_SCHEME_SUFFIX__" + '/' +
+      encodeURIComponent(filePath);
   }
 
   const members = {

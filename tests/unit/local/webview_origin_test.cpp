@@ -31,5 +31,12 @@ TEST(WebviewOrigin, FollowsTheFirstAddress) {
   }
 }
 
+TEST(WebviewOrigin, OtherSchemesTakeTheirOriginFromTheTransport) {
+  const SchemeTransport own{SchemeForm::own_scheme, false};
+  EXPECT_EQ(webview_origin(*url::parse("talvo://localhost/"), own), "talvo://localhost");
+  EXPECT_EQ(webview_origin(*url::parse("about:blank"), own), "about://localhost");
+  EXPECT_EQ(webview_origin(*url::parse("https://app.talvo-lab.com/"), own), "https://app.talvo-lab.com");
+}
+
 }  // namespace
 }  // namespace talvo::local

@@ -44,5 +44,30 @@ TEST(WebViewContent, EveryWebViewGetsTheLocalSchemeAndThePageBridge) {
   EXPECT_NE(body.find("Connect to the internet and open TALVO again."), std::string::npos);
 }
 
+TEST(WebViewContent, OwnSchemeWebViewsAreAnsweredAtTheirOwnOrigin) {
+  const auto capabilities = bridge::CapabilitySet::empty_set();
+  auto key = bridge::InvokeKey::generate();
+  ASSERT_TRUE(key);
+  WebViewContent content(local::embedded_documents(), "default-src 'self'", capabilities, *key,
+                         [](std::string_view) { return true; }, local::SchemeForm::own_scheme);
+  WebViewOptions options;
+  options.start_address = *url::parse("https://app.talvo-lab.com/");
+  content.add_to(options, "talvo");
+
+  const auto answer = [&options](const std::string& address) {
+    std::promise<SchemeResponse> answered;
+    options.custom_schemes.at("talvo")({"GET", address, {}, {}},
+                                       [&answered](SchemeResponse r) { answered.set_value(std::move(r)); });
+    auto future = answered.get_future();
+    EXPECT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    return future.get();
+  };
+  const SchemeResponse page = answer("talvo://localhost/");
+  EXPECT_EQ(page.status, 200);
+  ASSERT_FALSE(page.headers.empty());
+  EXPECT_EQ(page.headers.front(), (std::pair<std::string, std::string>{"Access-Control-Allow-Origin",
+                                                                       "https://app.talvo-lab.com"}));
+}
+
 }  // namespace
 }  // namespace talvo::webview

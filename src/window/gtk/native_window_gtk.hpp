@@ -1,0 +1,64 @@
+// The native window of the Linux build: one GTK top-level window with its
+// web view inside; it carries out placement, size limits, icon, theme and
+// the close flow, and reports them as window events.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "window/gtk/gobject.hpp"
+#include "window/gtk/webview_gtk.hpp"
+#include "window/native_window.hpp"
+
+namespace talvo::gtk {
+
+class NativeWindow final : public window::NativeWindow {
+ public:
+  static Result<std::unique_ptr<NativeWindow>> create(const window::WindowSpec& spec,
+                                                      const WebViewOptions& webview, std::string_view identifier,
+                                                      window::WindowEvents& events);
+  ~NativeWindow() override;
+  NativeWindow(const NativeWindow&) = delete;
+  NativeWindow& operator=(const NativeWindow&) = delete;
+
+  [[nodiscard]] const std::string& label() const noexcept override { return label_; }
+  void release() override;
+  void destroy_now() override;
+  [[nodiscard]] Theme theme() const override { return theme_; }
+  [[nodiscard]] double scale_factor() const override;
+
+ private:
+  NativeWindow(const window::WindowSpec& spec, window::WindowEvents& events);
+  void place(const window::WindowSpec& spec);
+  void connect_signals();
+  void update_theme(bool report);
+
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_destroy(GtkWidget*, gpointer self);
+  static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);
+  static gboolean on_focus(GtkWidget*, GdkEventFocus* event, gpointer self);
+  static void on_theme_setting(GObject*, GParamSpec*, gpointer self);
+
+  std::string label_;
+  window::WindowEvents* events_;
+  std::optional<Theme> preferred_theme_;
+  Theme theme_ = Theme::light;
+  Ref<GtkWidget> window_;
+  bool alive_ = false;   // between creation and the destroy signal
+  bool quiet_ = false;   // destroyed by the clean-up: report nothing
+  std::vector<Signal> signals_;
+  std::unique_ptr<WebView> webview_;
+};
+
+class WindowPlatform final : public window::WindowPlatform {
+ public:
+  Result<std::unique_ptr<window::NativeWindow>> create_window(const window::WindowSpec& spec,
+                                                              const WebViewOptions& webview,
+                                                              std::string_view identifier,
+                                                              window::WindowEvents& events) override;
+};
+
+}  // namespace talvo::gtk

@@ -1,0 +1,54 @@
+// The web view of the Linux build: one engine view with its own context,
+// profile, custom schemes, document scripts and message channel, and the
+// handlers that hold it to the navigation and new-window rules.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "shell/error.hpp"
+#include "window/gtk/gobject.hpp"
+#include "window/webview_options.hpp"
+
+namespace talvo::gtk {
+
+class WebView {
+ public:
+  // Creates the view inside `parent` and starts the first navigation.
+  static Result<std::unique_ptr<WebView>> create(GtkContainer* parent, const WebViewOptions& options,
+                                                 std::string_view identifier);
+  ~WebView();
+  WebView(const WebView&) = delete;
+  WebView& operator=(const WebView&) = delete;
+
+ private:
+  explicit WebView(const WebViewOptions& options) : options_(options) {}
+  Result<void> create_context(std::string_view identifier);
+  void register_schemes();
+  void add_scripts_and_channel();
+  void create_view(GtkContainer* parent);
+  void connect_view_signals();
+
+  // Event handlers (webview_events_gtk.cpp): each reads the event, asks the
+  // portable rule and applies the answer.
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self);
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
+  static void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer self);
+  static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent event, gchar* uri, GError* error, gpointer self);
+  static gboolean on_input_event(GtkWidget*, GdkEvent* event, gpointer self);
+
+  WebViewOptions options_;
+  Ref<WebKitWebsiteDataManager> data_manager_;
+  Ref<WebKitWebContext> context_;
+  Ref<WebKitUserContentManager> content_;
+  Ref<WebKitWebView> view_;
+  std::vector<Signal> signals_;  // disconnected before the references above go
+};
+
+}  // namespace talvo::gtk

@@ -1,0 +1,126 @@
+// The decisions the Linux layers ask: profile and download folders, unique
+// download names, the desktop theme and the engine's settings.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "window/desktop_theme.hpp"
+#include "window/download_name.hpp"
+#include "window/engine_settings.hpp"
+#include "window/user_folders.hpp"
+
+namespace talvo {
+namespace {
+
+using std::nullopt;
+using std::optional;
+using std::string;
+
+TEST(UserFolders, TheProfileLivesUnderTheXdgBaseFoldersOrTheirHomeDefaults) {
+  const struct {
+    optional<string> data, cache, home;
+    optional<string> data_out, cache_out;
+  } cases[] = {
+      {"/x/data", "/x/cache", "/home/u", "/x/data/com.talvo-lab.desktop", "/x/cache/com.talvo-lab.desktop"},
+      {"/x/data/", "/x/cache//", "/home/u", "/x/data/com.talvo-lab.desktop", "/x/cache/com.talvo-lab.desktop"},
+      {nullopt, nullopt, "/home/u", "/home/u/.local/share/com.talvo-lab.desktop",
+       "/home/u/.cache/com.talvo-lab.desktop"},
+      // Empty and relative values are invalid and ignored.
+      {"", "relative/cache", "/home/u/", "/home/u/.local/share/com.talvo-lab.desktop",
+       "/home/u/.cache/com.talvo-lab.desktop"},
+      {"/x/data", nullopt, "/", "/x/data/com.talvo-lab.desktop", "/.cache/com.talvo-lab.desktop"},
+      {"/x/data", nullopt, nullopt, nullopt, nullopt},
+      {nullopt, "/x/cache", "relative-home", nullopt, nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto folders = folders::profile_folders({c.data, c.cache, c.home}, "com.talvo-lab.desktop");
+    ASSERT_EQ(folders.has_value(), c.data_out.has_value()) << c.data.value_or("-") << " " << c.home.value_or("-");
+    if (!folders) continue;
+    EXPECT_EQ(folders->data, *c.data_out);
+    EXPECT_EQ(folders->cache, *c.cache_out);
+  }
+  for (const char* bad : {"", ".", "..", "a/b", "../x"}) {
+    EXPECT_FALSE(folders::profile_folders({"/d", "/c", "/h"}, bad)) << bad;
+  }
+}
+
+TEST(UserFolders, DownloadsGoToTheDesktopsFolderOrHomeDownloads) {
+  EXPECT_EQ(folders::download_folder("/home/u/Téléchargements", "/home/u"), "/home/u/Téléchargements");
+  EXPECT_EQ(folders::download_folder(nullopt, "/home/u"), "/home/u/Downloads");
+  EXPECT_EQ(folders::download_folder("Downloads", "/home/u"), "/home/u/Downloads");
+  EXPECT_EQ(folders::download_folder(nullopt, nullopt), nullopt);
+}
+
+TEST(DownloadName, SuggestedNamesBecomeOneSafeFileName) {
+  const struct {
+    const char* suggested;
+    const char* name;
+  } cases[] = {
+      {"report.pdf", "report.pdf"},
+      {"../../.bashrc", "bashrc"},
+      {"/etc/passwd", "passwd"},
+      {"C:\\Users\\x\\evil.exe", "evil.exe"},
+      {"..", "download"},
+      {"", "download"},
+      {"a\nb\x01.txt", "ab.txt"},
+      {"  .hidden ", "hidden"},
+      {"trailing.", "trailing"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(downloads::safe_file_name(c.suggested), c.name) << c.suggested;
+  // A long name is cut, keeping its extension and whole UTF-8 characters.
+  string cut;
+  for (int i = 0; i < 100; ++i) cut += "\xC3\xA9";
+  const string safe = downloads::safe_file_name(cut + ".pdf");
+  EXPECT_LE(safe.size(), 200u);
+  EXPECT_TRUE(safe.ends_with("\xC3\xA9.pdf")) << safe;
+}
+
+TEST(DownloadName, AnExistingFileIsNeverTheDestination) {
+  std::set<string> existing = {"/d/report.pdf", "/d/report (1).pdf", "/d/archive.tar.gz", "/d/notes"};
+  const downloads::Exists exists = [&existing](const string& p) { return existing.contains(p); };
+  EXPECT_EQ(downloads::unique_path("/d", "new.pdf", exists), "/d/new.pdf");
+  EXPECT_EQ(downloads::unique_path("/d/", "report.pdf", exists), "/d/report (2).pdf");
+  EXPECT_EQ(downloads::unique_path("/d", "archive.tar.gz", exists), "/d/archive (1).tar.gz");
+  EXPECT_EQ(downloads::unique_path("/d", "notes", exists), "/d/notes (1)");
+  EXPECT_EQ(downloads::unique_path("/d", "../report.pdf", exists), "/d/report (2).pdf");
+  EXPECT_EQ(downloads::unique_path("/d", "x", [](const string&) { return true; }), nullopt);
+}
+
+TEST(DesktopTheme, ThePreferenceThenThePortalThenGtk) {
+  const struct {
+    theme::DesktopThemeInput input;
+    Theme theme;
+  } cases[] = {
+      {{nullopt, false, "Adwaita", nullopt}, Theme::light},
+      {{1u, false, "Adwaita", nullopt}, Theme::dark},
+      {{2u, true, "Adwaita-dark", nullopt}, Theme::light},
+      {{0u, false, "Adwaita-dark", nullopt}, Theme::dark},
+      {{nullopt, false, "Adwaita:dark", nullopt}, Theme::dark},
+      {{nullopt, true, "Adwaita", nullopt}, Theme::dark},
+      {{7u, false, "Darkish", nullopt}, Theme::light},
+      {{1u, true, "Adwaita-dark", Theme::light}, Theme::light},
+      {{2u, false, "Adwaita", Theme::dark}, Theme::dark},
+  };
+  for (const auto& c : cases) EXPECT_EQ(theme::decide_desktop(c.input), c.theme) << c.input.gtk_theme_name;
+}
+
+TEST(EngineSettings, TheProgramsWebViewIsQuiet) {
+  WebViewOptions options;  // the shell's defaults: no developer tools, no gestures, no zoom
+  const auto settings = webview::engine_settings(options);
+  const auto value = [&settings](std::string_view property) -> optional<bool> {
+    for (const auto& s : settings)
+      if (s.property == property) return s.value;
+    return nullopt;
+  };
+  EXPECT_EQ(value("enable-developer-extras"), false);
+  EXPECT_EQ(value("enable-back-forward-navigation-gestures"), false);
+  EXPECT_EQ(value("enable-javascript"), true);
+  EXPECT_EQ(value("javascript-can-access-clipboard"), false);
+  options.devtools = true;
+  options.javascript_disabled = true;
+  EXPECT_EQ(webview::engine_settings(options)[0], (webview::EngineSetting{"enable-developer-extras", true}));
+  EXPECT_EQ(webview::engine_settings(options)[2], (webview::EngineSetting{"enable-javascript", false}));
+}
+
+}  // namespace
+}  // namespace talvo
