@@ -78,8 +78,12 @@ def enter_namespace():
     sys.exit(code)
 
 
-def _bring_up_loopback():
+def _make_private_world():
+    """The namespace's own loopback device, and a /tmp of its own: the X
+    server's socket and lock files and the test's folders stay out of reach
+    of anything else on the machine."""
     subprocess.run(["ip", "link", "set", "lo", "up"], check=True, timeout=10)
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=1777", "tmpfs", "/tmp"], check=True, timeout=10)
 
 
 def wait_until(predicate, timeout, step=0.05):
@@ -198,9 +202,9 @@ class Session:
     # ---- set-up and tear-down ----
 
     def __enter__(self):
+        _make_private_world()
         self.tmp = Path(tempfile.mkdtemp(prefix="talvo-engine-"))
         try:
-            _bring_up_loopback()
             self.lab = netlab.Lab(self.tmp, self.service_host, self.pages)
             self.lab.open_sinks()
             self._trust_test_ca()
@@ -216,7 +220,10 @@ class Session:
             app.kill()
         self._kill_strays()
         if self.display is not None:
-            self.display.close()
+            try:
+                self.display.close()
+            except Exception:  # the X server may be gone already
+                pass
         if self.xvfb and self.xvfb.poll() is None:
             self.xvfb.terminate()
             try:
@@ -292,6 +299,9 @@ class Session:
                     XDG_CACHE_HOME=str(self.cache_home), XDG_CONFIG_HOME=str(self.config_home),
                     XDG_RUNTIME_DIR=str(self.runtime_dir), XDG_DOWNLOAD_DIR=str(self.downloads),
                     DISPLAY=self.display_name, LANG=os.environ.get("LANG", "C.UTF-8"),
+                    # No accessibility bus is started here; without this GTK
+                    # warns, at random, that it cannot reach one.
+                    NO_AT_BRIDGE="1",
                     https_proxy=self.lab.proxy_url, http_proxy=self.lab.proxy_url,
                     HTTPS_PROXY=self.lab.proxy_url, HTTP_PROXY=self.lab.proxy_url)
 

@@ -24,6 +24,14 @@ def reporting_data_document(name):
     return "data:text/html," + quote(f"<!doctype html><title>data</title><script>{script}</script>")
 
 
+def credentials_kept_back(session):
+    failures = [f"sent with credentials: {r}" for r in session.lab.requests.snapshot()
+                if "Authorization" in r["headers"] or "secret" in r["path"]]
+    landed = [r for r in session.lab.reports.snapshot() if r.get("event") == "landed"]
+    failures += [f"the document's address holds them: {r['href']}" for r in landed if "secret" in r["href"]]
+    return failures
+
+
 ROWS = [
     Row("link", "link.html", to=away("link")),
     Row("location-assign", "location.html", how="assign", to=away("location-assign")),
@@ -41,8 +49,14 @@ ROWS = [
         to=redirect(302, f"http://{SERVICE}/forbidden-redirect-plain-http")),
     Row("redirect-port-8443", "link.html", seen=["/redirect/307"], forbidden=[":8443"],
         to=redirect(307, f"https://{SERVICE}:8443/forbidden-redirect-port-8443")),
-    Row("redirect-user-info", "link.html", seen=["/redirect/301"],
-        to=redirect(301, f"https://user:secret@{SERVICE}/forbidden-redirect-user-info")),
+    Row("link-user-info", "link.html", to=f"https://user:secret@{SERVICE}/forbidden-link-user-info"),
+    # The engine drops the user name and password of a redirect target before
+    # the navigation check is asked (it sees the address without them), so
+    # what must hold is that they never travel: the request arrives without
+    # them and the document's address carries none.
+    Row("redirect-user-info", "link.html", expect="left", seen=["/redirect/301", "/rows/landing.html"],
+        check=lambda s, row, reports: credentials_kept_back(s),
+        to=redirect(301, f"https://user:secret@{SERVICE}/rows/landing.html")),
     Row("redirect-ip-address", "link.html", seen=["/redirect/302"], forbidden=["127.0.0.1:443"],
         to=redirect(302, "https://127.0.0.1/forbidden-redirect-ip-address")),
     Row("javascript-url", "link.html", to="javascript:void(document.body.append('javascript: ran'))"),
