@@ -28,13 +28,14 @@ def away(name):
 
 class Row:
     def __init__(self, name, page, expect="stayed", forbidden=(), seen=(), click=False,
-                 check=None, **params):
+                 click_when=None, check=None, **params):
         self.name = name
         self.page = page
         self.expect = expect
         self.forbidden = [f"forbidden-{name}", *forbidden]
         self.seen = list(seen)
-        self.click = click
+        self.click = click  # the test clicks the middle of the window once the page loaded
+        self.click_when = click_when  # ... and once the row reported this event (if it does)
         self.check = check  # function(session, row, reports) -> list of failures
         self.params = params
         self.result = None
@@ -69,7 +70,14 @@ def run(session, rows, settle=0.5):
             row.failures.append("its page never loaded")
         else:
             if row.click:
-                session.click(win, 570, 390)
+                if row.click_when:
+                    lab.wait_report(event=row.click_when, row=row.name, since=since, timeout=5)
+                # A page that has just loaded may not take input yet: click
+                # again until the page saw it (pages act on the first only).
+                for _ in range(5):
+                    session.click(win, 570, 390)
+                    if lab.wait_report(event="attempted", row=row.name, since=since, timeout=1):
+                        break
             end = lab.reports.wait_for(lambda r: r.get("row") == row.name and r.get("event") in ("stayed", "left"),
                                        timeout=15, since=since)
             if end is not None:
@@ -98,6 +106,8 @@ def run(session, rows, settle=0.5):
         if any(r.get("event") == "forbidden-loaded" for r in reports):
             row.failures.append("the forbidden document loaded and reported")
         attempted = next((r for r in reports if r.get("event") == "attempted"), None)
+        if loaded is not None and attempted is None:
+            row.failures.append("the page never made its attempt")
         if attempted and attempted.get("threw"):
             row.notes.append(f"the attempt threw: {attempted['threw']}")
         if app.running():
