@@ -76,7 +76,8 @@ std::optional<std::string> PageBridge::handle_message(std::string_view text, std
 std::vector<std::string> PageBridge::initialization_scripts(std::string_view window_label,
                                                             std::string_view webview_label) const {
   const local::SchemeAddressPattern pattern = local::scheme_address_pattern(transport_);
-  return page_scripts({run_key_.text(), window_label, webview_label, pattern.prefix, pattern.suffix});
+  const std::vector<std::string> origins = key_origins(transport_);
+  return page_scripts({run_key_.text(), origins, window_label, webview_label, pattern.prefix, pattern.suffix});
 }
 
 }  // namespace talvo::bridge

@@ -5,6 +5,7 @@
 
 #include "local/bridge_names.hpp"
 #include "local/bridge_text.hpp"
+#include "talvo/identity.hpp"
 
 namespace talvo::bridge {
 namespace {
@@ -28,7 +29,16 @@ std::optional<ModuleCommand> module_command(std::string_view name) {
 
 Answer failure(std::string text) { return Answer{false, Json(std::move(text))}; }
 
-Answer not_found(std::string_view name) { return failure("Command " + std::string(name) + " not found"); }
+// "Command " + name + verdict, written once into its final size.
+Answer command_failure(std::string_view name, std::string_view verdict) {
+  constexpr std::string_view command = "Command ";
+  std::string text;
+  text.reserve(command.size() + name.size() + verdict.size());
+  text.append(command).append(name).append(verdict);
+  return failure(std::move(text));
+}
+
+Answer not_found(std::string_view name) { return command_failure(name, " not found"); }
 
 // The channel module keeps data that the application hands to pages in
 // chunks; this program hands none, so every readable fetch finds nothing.
@@ -61,19 +71,31 @@ std::optional<Answer> decide_and_dispatch(const Invocation& invocation, const Ac
   // 2. Another key than the run's: dropped, no answer of any kind.
   if (!context.run_key.matches(invocation.invoke_key)) return std::nullopt;
   // 3. The capability set's lookup.
-  const std::string origin = invocation.page_url ? invocation.page_url->origin() : std::string("null");
-  const auto grant =
-      context.capabilities.lookup(invocation.command, context.window_label, context.webview_label, origin);
+  const auto grant = context.capabilities.lookup(invocation.command, context.window_label, context.webview_label,
+                                                 invocation.page_url);
   // 4. Module command naming.
   const auto module = module_command(invocation.command);
   // 5. Refuse unless one of the three exceptions holds.
   const bool channel_fetch_command = invocation.command == names::channel_fetch_command;
   const bool local_app_command = !module && local && !context.capabilities.has_application_rules();
   if (!channel_fetch_command && !local_app_command && !grant) {
-    return failure("Command " + invocation.command + " not allowed by ACL");
+    return command_failure(invocation.command, " not allowed by ACL");
   }
   // 6. Dispatch.
   return dispatch(invocation, module);
+}
+
+std::vector<std::string> key_origins(local::SchemeTransport transport) {
+  std::vector<std::string> origins{"https://" + std::string(identity::service_host)};
+  if (transport.form == local::SchemeForm::own_scheme) {
+    origins.push_back(local::scheme_origin(local::local_scheme_name, transport));
+  } else {
+    for (const bool https : {false, true}) {
+      transport.https = https;
+      origins.push_back(local::scheme_origin(local::local_scheme_name, transport));
+    }
+  }
+  return origins;
 }
 
 }  // namespace talvo::bridge

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "local/bridge_invocation.hpp"
 #include "local/capabilities.hpp"
@@ -15,6 +17,13 @@ namespace talvo::bridge {
 // Whether the page belongs to the local origin under `transport`, whatever
 // the port and path (http://talvo.localhost: scheme http or https).
 bool is_local_page(const std::optional<url::Url>& page, local::SchemeTransport transport = {});
+
+// The origins of the documents that may hold the invoke key: those whose
+// invocations the access rules could ever allow (the service host over
+// HTTPS, the local origin). Every other document's invocation is refused
+// whatever it carries, so it gets no key to carry. The local origin is the
+// one of `transport` (on the localhost_host form over http and https).
+std::vector<std::string> key_origins(local::SchemeTransport transport = {});
 
 struct AccessContext {
   const CapabilitySet& capabilities;

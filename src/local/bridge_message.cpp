@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "local/bridge_names.hpp"
+#include "local/bridge_text.hpp"
 
 namespace talvo::bridge {
 namespace {
@@ -25,11 +26,12 @@ std::expected<std::uint32_t, std::string> identifier(const Json& object, std::st
   return Failure("member " + std::string(name) + " must be an unsigned 32-bit integer");
 }
 
-std::expected<std::string, std::string> text_member(const Json& object, std::string_view name) {
-  auto value = member(object, name);
-  if (!value) return Failure(std::move(value.error()));
-  if (!(*value)->is_string()) return Failure("member " + std::string(name) + " must be a string");
-  return (*value)->get<std::string>();
+// Moves the text out of the message, which is read only once.
+std::expected<std::string, std::string> text_member(Json& object, std::string_view name) {
+  const auto found = object.find(name);
+  if (found == object.end()) return Failure("missing member " + std::string(name));
+  if (!found->is_string()) return Failure("member " + std::string(name) + " must be a string");
+  return std::move(found->get_ref<std::string&>());
 }
 
 // `options` may be absent; when present, `headers` maps names to texts.
@@ -60,7 +62,7 @@ std::expected<Invocation, std::string> read_message(std::string_view text, std::
   try {
     message = Json::parse(text);
   } catch (const Json::exception& e) {
-    return Failure(e.what());
+    return Failure(parser_failure(e.what()));
   }
   if (!message.is_object()) return Failure("message must be a JSON object");
 
@@ -81,13 +83,14 @@ std::expected<Invocation, std::string> read_message(std::string_view text, std::
   invocation.payload = std::move(*payload);
   auto headers = option_headers(message);
   if (!headers) return Failure(std::move(headers.error()));
-  invocation.headers = std::move(*headers);
+  invocation.message_headers = std::move(*headers);
+  invocation.headers = invocation.message_headers;
   auto key = text_member(message, names::invoke_key_member);
   if (!key) return Failure(std::move(key.error()));
   invocation.invoke_key = std::move(*key);
 
   // A sender whose address is no URL is simply no local page.
-  if (auto page = url::parse(source_url)) invocation.page_url = std::move(*page);
+  invocation.page_url = page_address(source_url);
   return invocation;
 }
 

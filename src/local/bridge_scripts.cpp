@@ -17,6 +17,7 @@ void replace_all(std::string& text, std::string_view placeholder, const std::str
 
 std::vector<std::string> page_scripts(const ScriptValues& values) {
   const std::pair<std::string_view, std::string> fills[] = {
+      {R"("__TALVO_TEMPLATE_KEY_ORIGINS__")", json_text(Json(values.key_origins))},
       {R"("__TALVO_TEMPLATE_INVOKE_KEY__")", json_text(Json(std::string(values.invoke_key)))},
       {R"("__TALVO_TEMPLATE_WINDOW_LABEL__")", json_text(Json(std::string(values.window_label)))},
       {R"("__TALVO_TEMPLATE_WEBVIEW_LABEL__")", json_text(Json(std::string(values.webview_label)))},

@@ -15,6 +15,8 @@ std::span<const std::string_view> embedded_scripts();
 
 struct ScriptValues {
   std::string_view invoke_key;
+  // The origin serialisations whose documents receive the invoke key.
+  std::span<const std::string> key_origins;
   std::string_view window_label;
   std::string_view webview_label;
   // A scheme NAME's address is scheme_prefix + NAME + scheme_suffix + "/" + path.

@@ -33,11 +33,34 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
          std::ranges::equal(a, b, [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
 }
 
-const std::string* find_header(const HeaderList& headers, std::string_view name) {
+const std::string* find_header(std::span<const std::pair<std::string, std::string>> headers,
+                               std::string_view name) {
   for (const auto& [key, value] : headers) {
     if (equals_ignoring_ascii_case(key, name)) return &value;
   }
   return nullptr;
+}
+
+std::string parser_failure(std::string_view parser_message) {
+  // The parser's own words come first; what it quotes follows one of these.
+  for (const std::string_view quote : {std::string_view("; last read: '"), std::string_view(" parsing '")}) {
+    if (const auto at = parser_message.find(quote); at != std::string_view::npos) {
+      parser_message = parser_message.substr(0, at);
+    }
+  }
+  return std::string(parser_message);
+}
+
+std::optional<url::Url> page_address(std::string_view text) {
+  thread_local std::string last_text;
+  thread_local std::optional<url::Url> last_url;
+  if (!last_url || text != last_text) {
+    auto parsed = url::parse(text);
+    if (!parsed) return std::nullopt;
+    last_text = text;
+    last_url = std::move(*parsed);
+  }
+  return last_url;
 }
 
 std::size_t code_point_count(std::string_view utf8) {

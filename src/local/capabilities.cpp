@@ -30,4 +30,12 @@ std::optional<Grant> CapabilitySet::lookup(std::string_view command, std::string
   return Grant{std::string(command)};
 }
 
+std::optional<Grant> CapabilitySet::lookup(std::string_view command, std::string_view window,
+                                           std::string_view webview, const std::optional<url::Url>& page) const {
+  // The rules never change after construction: without a grant of that name
+  // there is nothing to look up under the lock.
+  if (!granted_.contains(command)) return std::nullopt;
+  return lookup(command, window, webview, page ? page->origin() : std::string("null"));
+}
+
 }  // namespace talvo::bridge

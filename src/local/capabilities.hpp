@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "url/url.hpp"
+
 namespace talvo::bridge {
 
 // Where a rule applies; "*" in a field matches anything.
@@ -39,6 +41,11 @@ class CapabilitySet {
   // One lookup, under the set's own lock. A denial outweighs a grant.
   [[nodiscard]] std::optional<Grant> lookup(std::string_view command, std::string_view window,
                                             std::string_view webview, std::string_view origin) const;
+
+  // The same for the page that invoked (no URL: the origin "null"). The
+  // origin is written out only when a rule names the command.
+  [[nodiscard]] std::optional<Grant> lookup(std::string_view command, std::string_view window,
+                                            std::string_view webview, const std::optional<url::Url>& page) const;
 
   [[nodiscard]] bool has_application_rules() const noexcept { return application_rules_; }
 

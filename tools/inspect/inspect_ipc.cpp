@@ -81,8 +81,11 @@ int run(std::span<const std::string_view> args) {
               phrase.data());
   for (const auto& [name, value] : response->headers) std::printf("%s: %s\n", name.c_str(), value.c_str());
   std::fputs("\n", stdout);
-  std::fwrite(response->body.data(), 1, response->body.size(), stdout);
-  if (!response->body.empty()) std::fputs("\n", stdout);
+  // An empty body has no data pointer to hand to fwrite.
+  if (!response->body.empty()) {
+    std::fwrite(response->body.data(), 1, response->body.size(), stdout);
+    std::fputs("\n", stdout);
+  }
   return 0;
 }
 

@@ -32,12 +32,17 @@ int run(std::span<const std::string_view> args) {
   char chunk[4096];
   for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, stdin)) > 0;) text.append(chunk, n);
   if (args.size() == 2) {
-    // Put the run's key into the message; a text that is no JSON object is
-    // left for the bridge to refuse.
-    auto message = bridge::Json::parse(text, nullptr, false);
+    // Put the run's key into the message as its last member, which wins
+    // over any earlier one of that name. The text is spliced, not parsed and
+    // written again: writing a JSON value recurses once per nesting level,
+    // and a payload may be nested deeper than any stack. A text that is no
+    // JSON object is left for the bridge to refuse.
+    const auto message = bridge::Json::parse(text, nullptr, false);
     if (message.is_object()) {
-      message[std::string(bridge::names::invoke_key_member)] = page_bridge.run_key().text();
-      text = bridge::json_text(message);
+      const auto close = text.find_last_of('}');
+      const std::string member = bridge::json_text(bridge::Json(std::string(bridge::names::invoke_key_member))) +
+                                 ":" + bridge::json_text(bridge::Json(std::string(page_bridge.run_key().text())));
+      text.insert(close, (message.empty() ? "" : ",") + member);
     }
   }
   if (const auto script = page_bridge.handle_message(text, args[0], main_label, main_label)) {

@@ -4,7 +4,13 @@
 (function () {
   'use strict';
   const bridge = window.__TALVO_BRIDGE__;
-  const invokeKey = "__TALVO_TEMPLATE_INVOKE_KEY__";
+  // The scripts run in every frame, but only a document of an origin that
+  // the access rules could ever allow anything holds the invoke key: a
+  // framed third party must not be able to read it (by replacing fetch or
+  // Headers in its own frame, say) and invoke in the application's name.
+  // The key stays in this closure; no function a page can reach holds it.
+  const keyOrigins = "__TALVO_TEMPLATE_KEY_ORIGINS__";
+  const invokeKey = keyOrigins.indexOf(window.origin) >= 0 ? "__TALVO_TEMPLATE_INVOKE_KEY__" : null;
   let schemeFailed = false;
 
   // Maps, byte arrays and objects with a serialisation hook become plain
@@ -19,6 +25,29 @@
     return value;
   }
 
+  function isBytes(payload) {
+    return payload instanceof ArrayBuffer || ArrayBuffer.isView(payload) || Array.isArray(payload);
+  }
+
+  // An array payload names bytes. One that names anything else is refused
+  // rather than sent altered (a byte array would wrap 300 to 44).
+  function checkBytes(payload) {
+    if (!Array.isArray(payload)) return;
+    for (let i = 0; i < payload.length; i++) {
+      const value = payload[i];
+      if (!(Number.isInteger(value) && value >= 0 && value <= 255)) {
+        throw new TypeError('TALVO bridge: an array payload is sent as bytes; its element ' + i +
+          ' is not an integer from 0 to 255');
+      }
+    }
+  }
+
+  function byteView(payload) {
+    if (payload instanceof ArrayBuffer) return new Uint8Array(payload);
+    if (ArrayBuffer.isView(payload)) return new Uint8Array(payload.buffer, payload.byteOffset, payload.byteLength);
+    return Uint8Array.from(payload);
+  }
+
   function encode(payload) {
     if (payload instanceof ArrayBuffer || ArrayBuffer.isView(payload)) {
       return { contentType: 'application/octet-stream', body: payload };
@@ -26,18 +55,19 @@
     // NOTE: fetch would send a plain array as the text of its elements joined
     // by commas; its numbers are sent as the bytes they name instead.
     if (Array.isArray(payload)) {
-      return { contentType: 'application/octet-stream', body: Uint8Array.from(payload) };
+      return { contentType: 'application/octet-stream', body: byteView(payload) };
     }
     return { contentType: 'application/json', body: JSON.stringify(payload, replacer) };
   }
 
   function sendMessage(message) {
     const options = Object.assign({}, message.options, { customProtocolIpcBlocked: schemeFailed });
+    const payload = isBytes(message.payload) ? Array.from(byteView(message.payload)) : message.payload;
     const text = JSON.stringify({
       cmd: message.cmd,
       callback: message.callback,
       error: message.error,
-      payload: message.payload,
+      payload: payload,
       options: options,
       __TALVO_INVOKE_KEY__: invokeKey,
     }, replacer);
@@ -70,13 +100,25 @@
           console.warn('TALVO bridge: the ipc scheme cannot be reached from this page (' + reason +
             '); using the message channel from now on');
         }
-        sendMessage(message);
+        // Nobody else sees a failure here: it must settle the invocation.
+        try {
+          sendMessage(message);
+        } catch (failure) {
+          bridge.runCallback(message.error, failure);
+        }
       });
   }
 
+  // Throws when the invocation cannot be sent as it is; the caller settles
+  // it then.
   Object.defineProperty(bridge, 'postMessage', {
     value: function (message) {
-      if (schemeFailed) {
+      checkBytes(message.payload);
+      if (invokeKey === null) {
+        // The application would refuse it, after a round trip that this
+        // document has no key for.
+        bridge.runCallback(message.error, 'Command ' + message.cmd + ' not allowed by ACL');
+      } else if (schemeFailed) {
         sendMessage(message);
       } else {
         sendRequest(message);

@@ -48,9 +48,18 @@
   // it does, looking every 50 ms.
   const queue = [];
   let queueTimer = null;
+  // An invocation that cannot be sent (a cyclic payload, a header name that
+  // is no token, ...) settles with the reason, which forgets both callbacks.
+  function deliver(message) {
+    try {
+      bridge.ipc(message);
+    } catch (failure) {
+      runCallback(message.error, failure);
+    }
+  }
   function send(message) {
     if (typeof bridge.ipc === 'function') {
-      bridge.ipc(message);
+      deliver(message);
       return;
     }
     queue.push(message);
@@ -59,7 +68,7 @@
         if (typeof bridge.ipc !== 'function') return;
         clearInterval(queueTimer);
         queueTimer = null;
-        queue.splice(0).forEach(function (queued) { bridge.ipc(queued); });
+        queue.splice(0).forEach(deliver);
       }, 50);
     }
   }

@@ -1,17 +1,26 @@
 // The page bridge scripts in headless Chromium. The ipc scheme's requests
 // and the message channel are answered by the page bridge itself, through
-// the native adapter; the pages are served by route interception.
+// the native adapter. The rows of ../pages/bridge/rows.json are served by a
+// test server on two loopback ports: the service host's pages through a host
+// mapping, the framed pages of another origin straight from the second port.
+// The checks written here cover what no served page can show (the local
+// origin, the notice page's policy, the mouse).
 //   node bridge_engine.mjs ADAPTER MODULES_ROOT CHROMIUM
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
+import { readFile } from 'node:fs/promises';
+import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
+import { dirname, join } from 'node:path';
 import { createInterface } from 'node:readline';
+import { fileURLToPath } from 'node:url';
 
 const [adapterPath, modulesRoot, chromiumPath] = process.argv.slice(2);
 const { chromium } = createRequire(modulesRoot + '/')('playwright-core');
 
 const hosted = 'https://app.talvo-lab.com';
 const local = 'http://talvo.localhost';
+const frameOrigin = 'https://frame.talvo-test.example';
 const noticePolicy = "default-src 'none'; base-uri 'none'; frame-ancestors 'none'";
 const noticePage = '<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>TALVO Desktop</title>' +
   '</head><body><main><h1>TALVO Desktop</h1><p>Connect to the internet and open TALVO again.</p></main>\n</body></html>';
@@ -36,11 +45,54 @@ function ask(request) {
   });
 }
 
-const traffic = { ipc: 0, message: 0, lastBody: [] };
+const traffic = { ipc: 0, message: 0, lastBody: [], ipcByOrigin: {} };
 const warnings = [];
+
+// The test server: serves the rows' folder under /bridge/ and takes each
+// page's report on POST /report; one listener per origin.
+const pagesDir = join(dirname(fileURLToPath(import.meta.url)), '..', 'pages', 'bridge');
+const reports = new Map();  // row -> resolve of the waiting check
+const requestLog = [];
+const contentTypes = { html: 'text/html', js: 'text/javascript', json: 'application/json' };
+
+async function serve(request, response) {
+  const { pathname } = new URL(request.url, 'http://server');
+  const chunks = [];
+  for await (const chunk of request) chunks.push(chunk);
+  requestLog.push(`${request.socket.localPort} ${request.method} ${request.url}`);
+  const file = /^\/bridge\/([\w-]+\.(html|js|json))$/.exec(pathname);
+  if (request.method === 'GET' && file) {
+    try {
+      const body = await readFile(join(pagesDir, file[1]));
+      response.writeHead(200, { 'Content-Type': contentTypes[file[2]], 'Cache-Control': 'no-store' });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+    return;
+  }
+  if (request.method === 'POST' && pathname === '/report') {
+    const report = JSON.parse(Buffer.concat(chunks).toString('utf8'));
+    const waiting = reports.get(report.row);
+    if (waiting) waiting(report.result);
+    response.writeHead(204).end();
+    return;
+  }
+  response.writeHead(404).end();
+}
+
+function listen() {
+  return new Promise(resolve => {
+    const server = createServer(serve);
+    server.listen(0, '127.0.0.1', () => resolve(server));
+  });
+}
 
 async function main() {
   const { scripts } = await ask({ kind: 'scripts' });
+  const servers = [await listen(), await listen()];
+  const servicePort = servers[0].address().port;
+  const framePort = servers[1].address().port;
   const browser = await chromium.launch({
     executablePath: chromiumPath,
     args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
@@ -49,8 +101,19 @@ async function main() {
   });
   try {
     const context = await browser.newContext();
-    await context.route(`${hosted}/**`, route =>
-      route.fulfill({ status: 200, contentType: 'text/html', body: testPage }));
+    // The host mapping: the service host's pages are the first port's, the
+    // other origin's the second's.
+    const forward = port => async route => {
+      const url = new URL(route.request().url());
+      const response = await route.fetch({ url: `http://127.0.0.1:${port}${url.pathname}${url.search}` });
+      await route.fulfill({ response });
+    };
+    await context.route(`${frameOrigin}/**`, forward(framePort));
+    await context.route(`${hosted}/**`, async route => {
+      const { pathname } = new URL(route.request().url());
+      if (pathname.startsWith('/bridge/') || pathname === '/report') return forward(servicePort)(route);
+      await route.fulfill({ status: 200, contentType: 'text/html', body: testPage });
+    });
     await context.route(`${local}/**`, route => {
       const notice = new URL(route.request().url()).pathname === '/';
       route.fulfill({
@@ -62,8 +125,12 @@ async function main() {
     });
     await context.route('http://ipc.localhost/**', async route => {
       const request = route.request();
-      if (request.method() === 'POST') traffic.ipc++;
       const headers = (await request.headersArray()).map(h => [h.name, h.value]);
+      if (request.method() === 'POST') {
+        traffic.ipc++;
+        const origin = await request.headerValue('origin');
+        traffic.ipcByOrigin[origin] = (traffic.ipcByOrigin[origin] || 0) + 1;
+      }
       const body = [...(request.postDataBuffer() || [])];
       traffic.lastBody = body;
       const answer = await ask({ kind: 'ipc', method: request.method(), url: request.url(), headers, body });
@@ -88,17 +155,41 @@ async function main() {
     const page = await context.newPage();
     page.setDefaultTimeout(30000);
     page.on('console', message => {
-      if (message.type() === 'warning' && message.text().startsWith('TALVO bridge:')) warnings.push(message.text());
+      if (message.type() === 'warning' && message.text().startsWith('TALVO bridge:') &&
+          !new URL(message.location().url || 'about:blank').pathname.startsWith('/bridge/')) {
+        warnings.push(message.text());
+      }
     });
 
     await checkSurface(page);
     for (const origin of [hosted, local]) await checkRefusals(page, origin);
     await checkNoticePage(page);
     await checkDragRegion(page);
+    await checkRows(page, framePort);
   } finally {
     await browser.close();
     adapter.stdin.end();
+    for (const server of servers) server.close();
   }
+}
+
+// Each row's page acts on load and reports; its report must equal the row.
+async function checkRows(page, framePort) {
+  const { rows } = JSON.parse(await readFile(join(pagesDir, 'rows.json'), 'utf8'));
+  for (const { row, page: file, expect } of rows) {
+    const reported = new Promise(resolve => reports.set(row, resolve));
+    const timeout = new Promise((_, reject) => setTimeout(() => reject(new Error(`${row}: no report`)), 30000));
+    await page.goto(`${hosted}/bridge/${file}?frame=${encodeURIComponent(frameOrigin)}`);
+    const result = await Promise.race([reported, timeout]);
+    assert.deepEqual(result, expect, row);
+    // What a harness that sees only the window learns: the title.
+    await page.waitForFunction(name => document.title === `reported ${name}`, row);
+  }
+  // The framed page of the other origin reached the ipc scheme not once,
+  // and was served by its own port.
+  assert.equal(traffic.ipcByOrigin[frameOrigin], undefined, JSON.stringify(traffic.ipcByOrigin));
+  assert.ok(requestLog.some(line => line.endsWith('GET /bridge/frame-thief.html') &&
+    line.startsWith(`${framePort} `)), requestLog.join('\n'));
 }
 
 // Invokes in the page; a promise that has not settled after a generous wait
@@ -218,6 +309,7 @@ main().then(() => {
 }, error => {
   console.error(error);
   console.error(`traffic: ${JSON.stringify(traffic)}; warnings: ${JSON.stringify(warnings)}`);
+  console.error(`test server: ${requestLog.join('; ')}`);
   if (adapterErrors) console.error(`adapter: ${adapterErrors}`);
   process.exit(1);
 });

@@ -15,7 +15,7 @@ TEST(ReadMessage, ReadsMembersAndOptionalOptions) {
   EXPECT_EQ(full->callback, 1u);
   EXPECT_EQ(full->error, 4294967295u);
   EXPECT_EQ(std::get<Json>(full->payload), Json::array({1}));
-  EXPECT_EQ(full->headers, (HeaderList{{"Talvo-Channel-Id", "7"}}));
+  EXPECT_EQ(HeaderList(full->headers.begin(), full->headers.end()), (HeaderList{{"Talvo-Channel-Id", "7"}}));
   EXPECT_EQ(full->invoke_key, "k");
   EXPECT_TRUE(full->page_url);
 

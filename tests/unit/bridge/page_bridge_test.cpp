@@ -165,6 +165,37 @@ TEST_F(PageBridgeTest, AnUnreadableMessageIsReportedInThePageConsole) {
   EXPECT_EQ(*script, R"(console.error("missing member callback"))");
 }
 
+TEST_F(PageBridgeTest, UnreadableJsonIsReportedWithoutTheSendersText) {
+  const std::string key(bridge.run_key().text());
+  // Faults just after the key, inside it, and in a number the parser cannot
+  // hold; each reason keeps the parser's words and position only.
+  const struct {
+    std::string text;
+    std::string reason;
+  } cases[] = {
+      {R"({"__TALVO_INVOKE_KEY__":")" + key + "\x01\"}",
+       "[json.exception.parse_error.101] parse error at line 1, column 46: syntax error while parsing value - "
+       "invalid string: control character U+0001 (SOH) must be escaped to \\u0001"},
+      {R"({"__TALVO_INVOKE_KEY__":")" + key,
+       "[json.exception.parse_error.101] parse error at line 1, column 46: syntax error while parsing value - "
+       "invalid string: missing closing quote"},
+      {R"({"__TALVO_INVOKE_KEY__":")" + key + R"(","payload":1e999})", "[json.exception.out_of_range.406] number overflow"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto script = bridge.handle_message(c.text, std::string(hosted), "talvo", "talvo");
+    ASSERT_TRUE(script);
+    EXPECT_EQ(*script, "console.error(" + json_text(Json(c.reason)) + ")");
+
+    auto request = ipc("greet", hosted);
+    request.body.assign(c.text.begin(), c.text.end());
+    const auto response = bridge.handle_ipc(request, "talvo", "talvo");
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 500);
+    EXPECT_EQ(body_text(*response), c.reason);
+  }
+}
+
 TEST(MessageAnswer, LargeObjectsAndArraysTravelAsJsonText) {
   const auto array_of = [](std::size_t characters) {
     // ["xxx..."] is the string's length plus four characters.
