@@ -1,12 +1,44 @@
 #!/usr/bin/env bash
-# Builds talvo-desktop.exe and runs it under Wine.
+# Builds the program and runs it: the Linux build by default, the Windows
+# build under Wine with --windows.
 #   With a display: the window opens there; the script ends when it closes.
-#   Without one: on a private Xvfb; once the window shows, a screenshot goes
-#   to build/screenshot.png, the window is closed with WM_CLOSE and the
-#   script exits with the program's exit code.
+#   Without one: on a private Xvfb; once the window shows its page, a
+#   screenshot goes to build/screenshot.png, the window is closed like a
+#   user closes it and the script exits with the program's exit code.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
+
+if [ "${1:-}" != "--windows" ]; then
+  bash scripts/deps.sh
+  cmake --preset linux >/dev/null
+  cmake --build --preset linux -j "$(nproc)" --target talvo-desktop
+  app=$here/build/linux/src/talvo-desktop
+  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    set +e
+    "$app"
+    exit $?
+  fi
+  # Headless: a private Xvfb (it picks a free display and writes its number
+  # to the given descriptor) and a session bus of the run's own, so that no
+  # bus daemon outlives it.
+  display_file=$(mktemp)
+  exec 3>"$display_file"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  exec 3>&-
+  trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+  for _ in $(seq 1 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+  export DISPLAY=":$(head -n1 "$display_file")"
+  rm -f "$display_file"
+  set +e
+  dbus-run-session -- /usr/bin/python3 scripts/headless-run.py --title "TALVO Desktop" \
+    --screenshot "$here/build/screenshot.png" -- "$app"
+  code=$?
+  echo "exit code: $code"
+  exit "$code"
+fi
+shift
 
 bash scripts/deps.sh
 cmake --preset windows >/dev/null

@@ -2,14 +2,16 @@
 # loop and native window with the engine's web view, and talvo-desktop.
 
 # Pure decisions the GTK layers ask: folders, download names, the desktop
-# theme, the engine's settings and the load-failure answer.
+# theme, the engine's settings, the frames' navigation check and the
+# load-failure answer.
 add_library(talvo_linux_rules STATIC
   ${CMAKE_CURRENT_LIST_DIR}/window/desktop_theme.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/download_name.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/engine_settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window/frame_navigation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/load_failure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/user_folders.cpp)
-target_link_libraries(talvo_linux_rules PUBLIC talvo_warnings talvo_url)
+target_link_libraries(talvo_linux_rules PUBLIC talvo_warnings talvo_url talvo_rules)
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(TALVO_WEBKITGTK REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1)

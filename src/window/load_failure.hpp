@@ -7,8 +7,7 @@
 namespace talvo::webview {
 
 struct LoadFailure {
-  std::string address;     // the address whose load failed
-  bool main_frame = true;  // the top document's load (not a sub-resource)
+  std::string address;     // the top document's address whose load failed
   bool cancelled = false;  // stopped on purpose: refused by a rule or replaced by another load
 };
 

@@ -58,4 +58,17 @@ class WindowPlatform {
                                                               std::string_view identifier, WindowEvents& events) = 0;
 };
 
+// The window platform of a native window type whose static `create` makes
+// one window with its web view.
+template <class Window>
+class WindowPlatformOf final : public WindowPlatform {
+ public:
+  Result<std::unique_ptr<NativeWindow>> create_window(const WindowSpec& spec, const WebViewOptions& webview,
+                                                      std::string_view identifier, WindowEvents& events) override {
+    auto made = Window::create(spec, webview, identifier, events);
+    if (!made) return std::unexpected(std::move(made).error());
+    return std::unique_ptr<NativeWindow>(std::move(*made));
+  }
+};
+
 }  // namespace talvo::window

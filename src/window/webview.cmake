@@ -4,7 +4,7 @@ add_library(talvo_webview_config STATIC
   ${CMAKE_CURRENT_LIST_DIR}/browser_arguments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/webview_creation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scheme_response.cpp)
-target_link_libraries(talvo_webview_config PUBLIC talvo_warnings)
+target_link_libraries(talvo_webview_config PUBLIC talvo_warnings talvo_scheme_transport)
 
 # The WebView2 web view of the Windows build.
 if(WIN32 AND NOT TARGET talvo_webview2)

@@ -1,6 +1,16 @@
 #include "window/webview_creation.hpp"
 
+#include "local/scheme_transport.hpp"
+
 namespace talvo::webview {
+namespace {
+
+// "http://" or "https://": what every address of the form starts with.
+std::string transport_prefix(bool https) {
+  return local::scheme_address_pattern({local::SchemeForm::localhost_host, https}).prefix;
+}
+
+}  // namespace
 
 std::vector<SettingWrite> settings_plan(const WebViewOptions& options) {
   std::vector<SettingWrite> plan{
@@ -20,8 +30,7 @@ std::vector<SettingWrite> settings_plan(const WebViewOptions& options) {
 }
 
 std::string request_filter(std::string_view name, bool https) {
-  std::string filter(custom_scheme_transport(https));
-  filter += "://";
+  std::string filter = transport_prefix(https);
   filter += name;
   filter += ".*";
   return filter;
@@ -30,11 +39,9 @@ std::string request_filter(std::string_view name, bool https) {
 std::optional<std::string> pick_scheme(std::string_view address,
                                        const std::map<std::string, SchemeHandler>& schemes,
                                        bool https) {
-  const std::string_view transport = custom_scheme_transport(https);
+  const std::string transport = transport_prefix(https);
   if (!address.starts_with(transport)) return std::nullopt;
   address.remove_prefix(transport.size());
-  if (!address.starts_with("://")) return std::nullopt;
-  address.remove_prefix(3);
   for (const auto& [name, handler] : schemes) {
     if (address.size() > name.size() && address.starts_with(name) && address[name.size()] == '.') {
       return name;
@@ -48,8 +55,7 @@ std::string navigation_address(std::string_view address,
   for (const auto& [name, handler] : schemes) {
     if (address.size() >= name.size() + 3 && address.starts_with(name) &&
         address.substr(name.size(), 3) == "://") {
-      std::string rewritten(custom_scheme_transport(https));
-      rewritten += "://";
+      std::string rewritten = transport_prefix(https);
       rewritten += name;
       rewritten += '.';
       rewritten += address.substr(name.size() + 3);

@@ -51,8 +51,9 @@ struct SettingWrite {
 // left out.
 std::vector<SettingWrite> settings_plan(const WebViewOptions& options);
 
-// The scheme text custom schemes are reached over.
-inline std::string_view custom_scheme_transport(bool https) { return https ? "https" : "http"; }
+// The Windows web view reaches custom scheme `name` at the localhost host
+// form of the scheme transport (http(s)://name.localhost); the three
+// functions below are that form's filter, routing and address rewrite.
 
 // The request filter of custom scheme `name`: "http://name.*".
 std::string request_filter(std::string_view name, bool https);

@@ -1,14 +1,19 @@
-#include "shell/platform.hpp"
+#include <gtk/gtk.h>
+
+#include "shell/errors.hpp"
 #include "shell/gtk/run_loop_gtk.hpp"
+#include "shell/platform.hpp"
 #include "window/gtk/native_window_gtk.hpp"
 
 namespace talvo::shell {
 
 Result<Platform> create_native_platform() {
-  Result<std::unique_ptr<gtk::RunLoop>> loop = gtk::RunLoop::create();
-  if (!loop) return std::unexpected(std::move(loop).error());
+  // No arguments reach GTK: the program accepts and ignores its own.
+  if (!gtk_init_check(nullptr, nullptr)) {
+    return std::unexpected(runtime_error("failed to open the display (is DISPLAY or WAYLAND_DISPLAY set?)"));
+  }
   Platform p;
-  p.run_loop = std::move(*loop);
+  p.run_loop = std::make_unique<gtk::RunLoop>();
   p.windows = std::make_unique<talvo::gtk::WindowPlatform>();
   // The engine serves the shell's schemes as URI schemes of their own.
   p.scheme_form = local::SchemeForm::own_scheme;

@@ -1,18 +1,8 @@
 #include "shell/gtk/run_loop_gtk.hpp"
 
-#include <gtk/gtk.h>
-
 #include "shell/errors.hpp"
 
 namespace talvo::shell::gtk {
-
-Result<std::unique_ptr<RunLoop>> RunLoop::create() {
-  // No arguments reach GTK: the program accepts and ignores its own.
-  if (!gtk_init_check(nullptr, nullptr)) {
-    return std::unexpected(runtime_error("failed to open the display (is DISPLAY or WAYLAND_DISPLAY set?)"));
-  }
-  return std::unique_ptr<RunLoop>(new RunLoop());
-}
 
 RunLoop::RunLoop() : loop_(g_main_loop_new(nullptr, FALSE)), thread_(std::this_thread::get_id()) {}
 

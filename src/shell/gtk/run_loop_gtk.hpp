@@ -11,15 +11,15 @@
 #include <optional>
 #include <thread>
 
-#include "shell/error.hpp"
 #include "shell/run_loop.hpp"
 
 namespace talvo::shell::gtk {
 
 class RunLoop final : public shell::RunLoop {
  public:
-  // Opens the display (GTK's start); the calling thread becomes the loop's.
-  static Result<std::unique_ptr<RunLoop>> create();
+  // The loop of the default main context; the calling thread becomes the
+  // loop's thread.
+  RunLoop();
   ~RunLoop() override;
   RunLoop(const RunLoop&) = delete;
   RunLoop& operator=(const RunLoop&) = delete;
@@ -30,7 +30,6 @@ class RunLoop final : public shell::RunLoop {
   [[nodiscard]] bool on_main_thread() const noexcept override;
 
  private:
-  RunLoop();
   static gboolean run_posted_work(gpointer self);
 
   GMainLoop* loop_;

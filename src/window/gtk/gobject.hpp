@@ -59,8 +59,7 @@ class Signal {
   ~Signal() { disconnect(); }
 
   void disconnect() noexcept {
-    // A destroyed widget has already dropped all its handlers (dispose), and
-    // disconnecting one of them again makes GLib warn on standard error.
+    // A destroyed widget has already lost its handlers.
     if (instance_ && id_ != 0 && g_signal_handler_is_connected(instance_.get(), id_)) {
       g_signal_handler_disconnect(instance_.get(), id_);
     }

@@ -38,6 +38,7 @@ NativeWindow::NativeWindow(const window::WindowSpec& spec, window::WindowEvents&
 NativeWindow::~NativeWindow() {
   destroy_now();
   webview_.reset();
+  portal_watch_.reset();
   signals_.clear();
 }
 
@@ -73,7 +74,8 @@ Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const window::WindowS
   if (spec.maximized) gtk_window_maximize(window);
   if (spec.fullscreen) gtk_window_fullscreen(window);
   if (spec.visible) {
-    gtk_widget_show_all(widget);
+    // The web view shows itself as its own options say.
+    gtk_widget_show(widget);
     if (spec.focused) gtk_window_present(window);
   }
   return self;
@@ -137,20 +139,27 @@ void NativeWindow::connect_signals() {
     signals_.emplace_back(settings, "notify::gtk-application-prefer-dark-theme",
                           callback(&NativeWindow::on_theme_setting), this);
   }
+  if (!preferred_theme_) portal_watch_ = std::make_unique<PortalAppearanceWatch>([this] { update_theme(true); });
 }
 
 void NativeWindow::update_theme(bool report) {
-  const Theme theme = desktop_theme(preferred_theme_);
+  if (!alive_) return;
+  const Theme theme = desktop_theme(preferred_theme_, forced_dark_);
   const bool changed = theme != theme_;
   theme_ = theme;
   // GTK's own widgets and the page's prefers-color-scheme follow GTK's
-  // dark-variant setting.
-  // (Set only when it differs: the setting's change notice comes back here.)
+  // dark-variant setting: set it for a dark theme that GTK does not know of
+  // yet, and take back only what was set here. (Written only when it
+  // changes: the setting's change notice comes back here.)
   GtkSettings* settings = gtk_settings_get_default();
-  if (theme == Theme::dark && settings) {
-    gboolean prefer_dark = FALSE;
-    g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, nullptr);
-    if (!prefer_dark) g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
+  gboolean prefer_dark = FALSE;
+  if (settings) g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, nullptr);
+  if (settings && theme == Theme::dark && !prefer_dark) {
+    forced_dark_ = true;
+    g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
+  } else if (settings && theme == Theme::light && forced_dark_) {
+    forced_dark_ = false;
+    g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
   }
   if (report && changed) events_->theme_changed(label_, theme);
 }
@@ -208,15 +217,6 @@ gboolean NativeWindow::on_focus(GtkWidget*, GdkEventFocus* event, gpointer self)
 
 void NativeWindow::on_theme_setting(GObject*, GParamSpec*, gpointer self) {
   static_cast<NativeWindow*>(self)->update_theme(true);
-}
-
-Result<std::unique_ptr<window::NativeWindow>> WindowPlatform::create_window(const window::WindowSpec& spec,
-                                                                            const WebViewOptions& webview,
-                                                                            std::string_view identifier,
-                                                                            window::WindowEvents& events) {
-  auto window = NativeWindow::create(spec, webview, identifier, events);
-  if (!window) return std::unexpected(std::move(window).error());
-  return std::unique_ptr<window::NativeWindow>(std::move(*window));
 }
 
 }  // namespace talvo::gtk

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "window/gtk/gobject.hpp"
+#include "window/gtk/theme_gtk.hpp"
 #include "window/gtk/webview_gtk.hpp"
 #include "window/native_window.hpp"
 
@@ -46,19 +47,15 @@ class NativeWindow final : public window::NativeWindow {
   window::WindowEvents* events_;
   std::optional<Theme> preferred_theme_;
   Theme theme_ = Theme::light;
+  bool forced_dark_ = false;  // GTK's dark variant was switched on by this window
   Ref<GtkWidget> window_;
   bool alive_ = false;   // between creation and the destroy signal
   bool quiet_ = false;   // destroyed by the clean-up: report nothing
   std::vector<Signal> signals_;
+  std::unique_ptr<PortalAppearanceWatch> portal_watch_;
   std::unique_ptr<WebView> webview_;
 };
 
-class WindowPlatform final : public window::WindowPlatform {
- public:
-  Result<std::unique_ptr<window::NativeWindow>> create_window(const window::WindowSpec& spec,
-                                                              const WebViewOptions& webview,
-                                                              std::string_view identifier,
-                                                              window::WindowEvents& events) override;
-};
+using WindowPlatform = window::WindowPlatformOf<NativeWindow>;
 
 }  // namespace talvo::gtk

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "rules/navigation_rules.hpp"
 #include "window/download_name.hpp"
+#include "window/frame_navigation.hpp"
 #include "window/gtk/webview_gtk.hpp"
 #include "window/load_failure.hpp"
 #include "window/user_folders.hpp"
@@ -55,13 +55,14 @@ gboolean WebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
       // Every navigation action comes here: links, script, forms, refreshes
       // and each redirect. The engine does not say whether the action is
       // the top document's or an iframe's, so iframes get the same check:
-      // a frame may show only what the top document may show. That keeps
-      // the top document's confinement whole, and it keeps every sender on
-      // the message channel (which names no frame) on the top document's
-      // origin. A refused action leaves the current page in place.
+      // a frame may show only what the top document may show (and its own
+      // srcdoc markup). That keeps the top document's confinement whole, and
+      // it keeps every sender on the message channel (which names no frame)
+      // on the top document's origin. A refused action leaves the current
+      // page in place.
       WebKitNavigationAction* action =
           webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-      if (rules::navigation_check(request_uri(action), view->options_.navigation_rule, {})) return FALSE;
+      if (webview::frame_navigation_allowed(request_uri(action), view->options_.navigation_rule)) return FALSE;
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }

@@ -379,13 +379,4 @@ void NativeWindow::drag_drop(const DragDropEvent& event) {
   events_->drag_drop(label_, out);
 }
 
-Result<std::unique_ptr<window::NativeWindow>> WindowPlatform::create_window(const window::WindowSpec& spec,
-                                                                            const WebViewOptions& webview,
-                                                                            std::string_view identifier,
-                                                                            window::WindowEvents& events) {
-  auto made = NativeWindow::create(spec, webview, identifier, events);
-  if (!made) return std::unexpected(std::move(made).error());
-  return std::unique_ptr<window::NativeWindow>(std::move(*made));
-}
-
 }  // namespace talvo::win32

@@ -82,12 +82,6 @@ class NativeWindow final : public window::NativeWindow, public WebViewEvents {
 };
 
 // The Windows window platform.
-class WindowPlatform final : public window::WindowPlatform {
- public:
-  Result<std::unique_ptr<window::NativeWindow>> create_window(const window::WindowSpec& spec,
-                                                              const WebViewOptions& webview,
-                                                              std::string_view identifier,
-                                                              window::WindowEvents& events) override;
-};
+using WindowPlatform = window::WindowPlatformOf<NativeWindow>;
 
 }  // namespace talvo::win32

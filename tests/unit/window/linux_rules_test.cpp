@@ -7,6 +7,7 @@
 #include "window/desktop_theme.hpp"
 #include "window/download_name.hpp"
 #include "window/engine_settings.hpp"
+#include "window/frame_navigation.hpp"
 #include "window/user_folders.hpp"
 
 namespace talvo {
@@ -120,6 +121,24 @@ TEST(EngineSettings, TheProgramsWebViewIsQuiet) {
   options.javascript_disabled = true;
   EXPECT_EQ(webview::engine_settings(options)[0], (webview::EngineSetting{"enable-developer-extras", true}));
   EXPECT_EQ(webview::engine_settings(options)[2], (webview::EngineSetting{"enable-javascript", false}));
+}
+
+TEST(FrameNavigation, EveryFrameGetsTheTopDocumentsCheckAndItsOwnSrcdoc) {
+  const NavigationRule rule = [](const url::Url& u) { return u.href().starts_with("https://a.test/"); };
+  const struct {
+    const char* address;
+    bool allowed;
+  } cases[] = {
+      {"https://a.test/page", true},
+      {"https://b.test/", false},
+      {"about:srcdoc", true},
+      {"about:srcdoc#x", false},
+      {"about:blank", false},
+      {"data:text/html,<p>x</p>", false},
+      {"talvo://localhost/", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(webview::frame_navigation_allowed(c.address, rule), c.allowed) << c.address;
 }
 
 }  // namespace
