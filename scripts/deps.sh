@@ -18,6 +18,8 @@ packages=(
   dbus-daemon python3-xlib iproute2 util-linux ca-certificates openssl
   # packaging
   osslsigncode openssl python3-pefile librsvg2-bin icnsutils zlib1g-dev
+  # the packages a user installs: MSI and zip, Debian package and its checks
+  wixl msitools zip lintian appstream desktop-file-utils
   # fuzzing
   clang-19 libclang-rt-19-dev
   # the real browser engine for the page bridge scripts

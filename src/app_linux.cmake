@@ -2,14 +2,12 @@
 # loop and native window with the engine's web view, and talvo-desktop.
 
 # Pure decisions the GTK layers ask: folders, download names, the desktop
-# theme, the engine's settings, the frames' navigation check and the
-# load-failure answer.
+# theme, the engine's settings and the frames' navigation check.
 add_library(talvo_linux_rules STATIC
   ${CMAKE_CURRENT_LIST_DIR}/window/desktop_theme.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/download_name.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/engine_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/frame_navigation.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/window/load_failure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/user_folders.cpp)
 target_link_libraries(talvo_linux_rules PUBLIC talvo_warnings talvo_url talvo_rules)
 

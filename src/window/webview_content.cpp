@@ -27,6 +27,7 @@ void WebViewContent::add_to(WebViewOptions& options, const std::string& window_l
                                                                       SchemeResponder respond) {
     serving->handle(std::move(request), std::move(respond));
   };
+  options.offline_notice = local::scheme_origin(local::scheme_name, transport) + "/";
   options.custom_schemes[std::string(local::ipc_scheme_name)] = bridge_.scheme_handler(window_label, webview_label);
   options.web_message_handler = bridge_.message_handler(window_label, webview_label);
   for (std::string& script : bridge_.initialization_scripts(window_label, webview_label)) {

@@ -62,6 +62,10 @@ struct WebViewOptions {
   std::vector<std::string> initialization_scripts;  // in injection order
   std::map<std::string, SchemeHandler> custom_schemes;  // scheme name -> handler
   WebMessageHandler web_message_handler;
+  // Shown in place of the engine's error page when a top-level navigation to
+  // an address the navigation rule accepts fails for a network reason: the
+  // address as the web view navigates to it. None: the engine's page stays.
+  std::optional<std::string> offline_notice;
 };
 
 }  // namespace talvo

@@ -6,7 +6,6 @@
 #include "window/download_name.hpp"
 #include "window/frame_navigation.hpp"
 #include "window/gtk/webview_gtk.hpp"
-#include "window/load_failure.hpp"
 #include "window/user_folders.hpp"
 
 namespace talvo::gtk {
@@ -62,7 +61,12 @@ gboolean WebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
       // page in place.
       WebKitNavigationAction* action =
           webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-      if (webview::frame_navigation_allowed(request_uri(action), view->options_.navigation_rule)) return FALSE;
+      const std::string address = request_uri(action);
+      // An armed offline-notice pass lets exactly the notice through (and any
+      // navigation disarms it); everything else gets the frames' check.
+      const bool notice = view->notice_pass_ && view->notice_pass_->armed() &&
+                          view->notice_pass_->check(address, view->options_.navigation_rule, {});
+      if (notice || webview::frame_navigation_allowed(address, view->options_.navigation_rule)) return FALSE;
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }
@@ -103,17 +107,18 @@ void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResul
   }
 }
 
-gboolean WebView::on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer) {
-  webview::LoadFailure failure;
-  failure.address = uri ? uri : "";
-  failure.cancelled = error && (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-                                g_error_matches(error, WEBKIT_POLICY_ERROR,
-                                                WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE));
-  switch (webview::answer_load_failure(failure)) {
-    case webview::LoadFailureAnswer::engine_default:
-      return FALSE;
-  }
-  return FALSE;
+gboolean WebView::on_load_failed(WebKitWebView* web_view, WebKitLoadEvent, gchar* uri, GError* error,
+                                 gpointer self) {
+  // The engine raises this for the top document's load only.
+  auto* view = static_cast<WebView*>(self);
+  if (!view->notice_pass_ || !error || !web_view) return FALSE;
+  const char* domain = g_quark_to_string(error->domain);
+  const rules::LoadFailure failure = rules::classify_load_error(domain ? domain : "", error->code);
+  if (!view->notice_pass_->arm(uri ? uri : "", failure, view->options_.navigation_rule)) return FALSE;
+  // The notice load passes the navigation check on the pass; handled here,
+  // the engine shows no error page of its own.
+  webkit_web_view_load_uri(web_view, view->options_.offline_notice->c_str());
+  return TRUE;
 }
 
 gboolean WebView::on_input_event(GtkWidget*, GdkEvent* event, gpointer) {

@@ -7,9 +7,11 @@
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "rules/offline_notice.hpp"
 #include "shell/error.hpp"
 #include "window/gtk/gobject.hpp"
 #include "window/webview_options.hpp"
@@ -26,7 +28,9 @@ class WebView {
   WebView& operator=(const WebView&) = delete;
 
  private:
-  explicit WebView(const WebViewOptions& options) : options_(options) {}
+  explicit WebView(const WebViewOptions& options) : options_(options) {
+    if (options_.offline_notice) notice_pass_.emplace(*options_.offline_notice);
+  }
   Result<void> create_context(std::string_view identifier);
   void register_schemes();
   void add_scripts_and_channel();
@@ -44,6 +48,8 @@ class WebView {
   static gboolean on_input_event(GtkWidget*, GdkEvent* event, gpointer self);
 
   WebViewOptions options_;
+  // The way to the offline notice page; none without one.
+  std::optional<rules::NoticePass> notice_pass_;
   Ref<WebKitWebsiteDataManager> data_manager_;
   Ref<WebKitWebContext> context_;
   Ref<WebKitUserContentManager> content_;

@@ -216,6 +216,16 @@ bool navigate_raises_events() {
   return !value.is_boolean() || value.get<bool>();
 }
 
+std::optional<int> navigation_failure(std::wstring_view uri) {
+  const json& failures = channel().config.value("failing_navigations", json::object());
+  if (!failures.is_object()) return std::nullopt;
+  auto it = failures.find(utf8(uri));
+  if (it == failures.end() || !it->is_number_integer()) return std::nullopt;
+  return it->get<int>();
+}
+
+void set_failing_navigations(const json& failures) { channel().config["failing_navigations"] = failures; }
+
 void log_event(std::string_view event, json fields) {
   Channel& c = channel();
   if (c.folder.empty()) return;

@@ -43,6 +43,13 @@ std::optional<std::wstring> probe_version();
 // config["navigate_raises_events"], default true: Navigate runs the
 // NavigationStarting / ContentLoading / NavigationCompleted sequence.
 bool navigate_raises_events();
+// config["failing_navigations"]: {uri: web error status}. A navigation to
+// such an address passes NavigationStarting and then completes with
+// IsSuccess false and that status, as when the network fails. The command
+// "failing_navigations" replaces the map while the program runs (main
+// thread only).
+std::optional<int> navigation_failure(std::wstring_view uri);
+void set_failing_navigations(const json& failures);
 
 // ---- log ----
 // Appends {"seq": n, "event": event, ...fields} (plus "cmd" while a command

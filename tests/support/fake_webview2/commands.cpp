@@ -7,6 +7,7 @@
 //   navigation_starting           {uri, is_redirect?, user_initiated?}
 //   content_loading               {is_error_page?}
 //   navigation_completed          {is_success?, web_error_status?}
+//   failing_navigations           {failures: {uri: web error status}} (replaces the map)
 //   new_window_requested          {uri, features?: {left, top, width, height}, user_initiated?}
 //   web_resource_requested        {uri, method?, headers?: [[name, value]...], body?, context?}
 //   web_message_received          {source, text} or {source, json}
@@ -56,6 +57,10 @@ HeaderList headers(const json& command) {
 
 void run(std::int64_t, const json& command) {
   const std::string name = command.value("command", std::string());
+  if (name == "failing_navigations") {
+    set_failing_navigations(command.value("failures", json::object()));
+    return;
+  }
   if (name == "state") {
     Controller* c = newest_controller();
     log_event("state", {{"live_objects", live_objects()}, {"controller", c ? c->state() : json(nullptr)}});

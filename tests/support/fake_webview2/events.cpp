@@ -49,7 +49,7 @@ void CoreWebView::raise_navigation_completed(bool success, int status) {
   auto args = make_com<NavigationCompletedArgs>(success, status, next_navigation_ - 1);
   const int n = navigation_completed_.invoke(
       [&](ICoreWebView2NavigationCompletedEventHandler* h) { h->Invoke(this, args.get()); });
-  log_answer("NavigationCompleted", n, {{"uri", utf8(source_)}, {"is_success", success}});
+  log_answer("NavigationCompleted", n, {{"uri", utf8(source_)}, {"is_success", success}, {"web_error_status", status}});
 }
 
 void CoreWebView::run_navigation(const std::wstring& uri, bool redirected, bool user_initiated) {
@@ -58,6 +58,11 @@ void CoreWebView::run_navigation(const std::wstring& uri, bool redirected, bool 
     return;
   }
   set_source(uri);
+  // The runtime shows its own error page for a navigation that fails.
+  if (const std::optional<int> status = navigation_failure(uri)) {
+    raise_navigation_completed(false, *status);
+    return;
+  }
   raise_content_loading(false);
   raise_navigation_completed(true, COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN);
 }

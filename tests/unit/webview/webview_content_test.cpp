@@ -32,9 +32,12 @@ TEST(WebViewContent, EveryWebViewGetsTheLocalSchemeAndThePageBridge) {
   }
   EXPECT_TRUE(key_placed);
 
-  // The local scheme answers from the pool, with the notice page for "/".
+  // The local scheme answers from the pool, with the notice page for the
+  // address the web view shows offline.
+  ASSERT_TRUE(options.offline_notice);
+  EXPECT_EQ(*options.offline_notice, "http://talvo.localhost/");
   std::promise<SchemeResponse> answered;
-  SchemeRequest request{"GET", "http://talvo.localhost/", {}, {}};
+  SchemeRequest request{"GET", *options.offline_notice, {}, {}};
   options.custom_schemes.at("talvo")(request, [&answered](SchemeResponse r) { answered.set_value(std::move(r)); });
   auto future = answered.get_future();
   ASSERT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
@@ -62,6 +65,7 @@ TEST(WebViewContent, OwnSchemeWebViewsAreAnsweredAtTheirOwnOrigin) {
     EXPECT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     return future.get();
   };
+  EXPECT_EQ(options.offline_notice, "talvo://localhost/");  // the notice page's address offline
   const SchemeResponse page = answer("talvo://localhost/");
   EXPECT_EQ(page.status, 200);
   ASSERT_FALSE(page.headers.empty());

@@ -53,7 +53,37 @@ HRESULT WebView2Host::on_navigation_starting(ICoreWebView2NavigationStartingEven
   CoTaskString uri;
   if (FAILED(args->get_Uri(uri.put()))) uri = CoTaskString();
   // The shell's built-in modules add no navigation hooks of their own.
-  if (!rules::navigation_check(narrow(uri.view()), options_.navigation_rule, {})) args->put_Cancel(TRUE);
+  std::string address = narrow(uri.view());
+  const bool allowed = notice_pass_ ? notice_pass_->check(address, options_.navigation_rule, {})
+                                    : rules::navigation_check(address, options_.navigation_rule, {});
+  if (!allowed) {
+    args->put_Cancel(TRUE);
+    last_navigation_.clear();
+    last_navigation_id_.reset();
+    return S_OK;
+  }
+  last_navigation_ = std::move(address);
+  UINT64 id = 0;
+  last_navigation_id_ = SUCCEEDED(args->get_NavigationId(&id)) ? std::optional<UINT64>(id) : std::nullopt;
+  return S_OK;
+}
+
+HRESULT WebView2Host::on_navigation_completed(ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs* args) {
+  (void)on_page_load(sender);
+  if (!args || !notice_pass_ || !webview_) return S_OK;
+  BOOL success = TRUE;
+  if (FAILED(args->get_IsSuccess(&success)) || success) return S_OK;
+  COREWEBVIEW2_WEB_ERROR_STATUS status = COREWEBVIEW2_WEB_ERROR_STATUS_UNKNOWN;
+  if (FAILED(args->get_WebErrorStatus(&status))) return S_OK;
+  // Only the end of the navigation that was let through counts.
+  UINT64 id = 0;
+  if (last_navigation_id_ && SUCCEEDED(args->get_NavigationId(&id)) && id != *last_navigation_id_) return S_OK;
+  const rules::LoadFailure failure = rules::classify_web_error_status(static_cast<std::uint32_t>(status));
+  if (!notice_pass_->arm(last_navigation_, failure, options_.navigation_rule)) return S_OK;
+  // The notice navigation raises NavigationStarting like any other and
+  // passes there on the pass; a runtime that refuses to start it leaves the
+  // pass unused, so it must not stay armed for a later navigation.
+  if (FAILED(webview_->Navigate(notice_address_.c_str()))) notice_pass_->disarm();
   return S_OK;
 }
 

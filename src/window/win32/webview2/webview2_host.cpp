@@ -122,6 +122,10 @@ Result<void> WebView2Host::create(std::string_view identifier, Theme theme) {
   if (FAILED(controller_->get_CoreWebView2(webview_.put())) || !webview_) {
     return std::unexpected(creation_error("the controller has no web view"));
   }
+  if (options_.offline_notice) {
+    notice_pass_.emplace(*options_.offline_notice);
+    notice_address_ = widen(*options_.offline_notice);
+  }
   // 7-9.
   if (auto r = write_color_scheme(theme); !r) return r;
   if (auto r = write_settings(); !r) return r;
@@ -277,8 +281,8 @@ Result<void> WebView2Host::register_events() {
   }
   if (auto r = keep(subscribe(webview_, "NavigationCompleted", &ICoreWebView2::add_NavigationCompleted,
                               &ICoreWebView2::remove_NavigationCompleted,
-                              [this](ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs*) {
-                                return on_page_load(sender);
+                              [this](ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs* args) {
+                                return on_navigation_completed(sender, args);
                               }));
       !r) {
     return r;

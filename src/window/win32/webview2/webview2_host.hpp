@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rules/offline_notice.hpp"
 #include "window/win32/webview2/abi.hpp"
 #include "window/win32/webview2/com_ptr.hpp"
 #include "window/win32/webview2/drop_target.hpp"
@@ -50,6 +51,7 @@ class WebView2Host final : public WebViewHost {
   // Event handling (webview2_events.cpp).
   HRESULT on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args);
   HRESULT on_page_load(ICoreWebView2* sender);
+  HRESULT on_navigation_completed(ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs* args);
   HRESULT on_new_window_requested(ICoreWebView2NewWindowRequestedEventArgs* args);
   HRESULT on_download_starting(ICoreWebView2DownloadStartingEventArgs* args);
   HRESULT on_window_close_requested();
@@ -65,6 +67,13 @@ class WebView2Host final : public WebViewHost {
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> webview_;
   std::vector<Registration> registrations_;
+  // The way to the offline notice page (none without one), and the last
+  // top-level navigation the check let through (emptied by a refusal, so
+  // that the failure of a refused navigation arms nothing).
+  std::optional<rules::NoticePass> notice_pass_;
+  std::wstring notice_address_;
+  std::string last_navigation_;
+  std::optional<UINT64> last_navigation_id_;
   std::unique_ptr<MainWindowSubclass> main_subclass_;
   std::vector<std::pair<HWND, DropTarget*>> drop_targets_;  // each holds one reference
 };
