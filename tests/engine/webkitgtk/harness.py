@@ -366,6 +366,21 @@ class Session:
                        env={"DISPLAY": self.display_name, "PATH": os.environ["PATH"]})
         return path
 
+    def crop(self, path, window, name):
+        """The window's part of a screenshot, saved beside it as NAME.png."""
+        x, y, width, height = window.geometry()
+        out = path.parent / f"{name}.png"
+        subprocess.run(["convert", str(path), "-crop", f"{width}x{height}+{x}+{y}", "+repage", str(out)],
+                       check=True, timeout=30)
+        return out
+
+    @staticmethod
+    def differing_pixels(a, b):
+        """How many pixels of two images of one size differ noticeably."""
+        done = subprocess.run(["compare", "-metric", "AE", "-fuzz", "10%", str(a), str(b), "null:"],
+                              capture_output=True, text=True, timeout=30)
+        return int(float(done.stderr.split()[0]))
+
     def pixels(self, path, x, y, width, height):
         """The distinct colours of a screen region of a screenshot, most
         frequent first, as (count, '#rrggbb')."""

@@ -193,9 +193,13 @@ class _ProxyHandler(socketserver.BaseRequestHandler):
 
     def _tunnel(self, client, rest):
         lab = self.server.lab
-        if lab.refuse_service:
+        if lab.refuse_service == "502":
+            # What a proxy answers when it cannot reach the host.
             client.sendall(b"HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\nConnection: close\r\n\r\n")
             return
+        if lab.refuse_service:
+            return  # the connection is closed without an answer
+
         try:
             upstream = socket.create_connection(("127.0.0.1", lab.tls_port), timeout=30)
         except OSError:
@@ -252,13 +256,17 @@ class Lab:
         self.sinks = Log()
         self.tls_errors = Log()
         self.stopping = threading.Event()
-        self.refuse_service = False
+        # None: the service host is tunnelled; "502": the proxy answers that it
+        # cannot reach it; "close": the proxy drops the connection.
+        self.refuse_service = None
         self.tunnels = {f"{service_host}:443", f"{THIRD_PARTY}:443"}
-        self.ca, cert, key = make_pki(folder, [service_host, THIRD_PARTY, f"*.{ELSEWHERE}"])
+        hosts = [service_host, THIRD_PARTY, f"*.{ELSEWHERE}"]
+        self.ca, cert, key = make_pki(folder, hosts)
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(cert, key)
         self.servers = []
         self.tls = _TlsServer(self, context)
+        self.trusted_context = context
         self.tls_port = self.tls.server_address[1]
         self._serve(self.tls)
         self.proxy_server = _ThreadingTcp(("127.0.0.1", 0), _ProxyHandler)
@@ -266,6 +274,16 @@ class Lab:
         self.proxy_port = self.proxy_server.server_address[1]
         self._serve(self.proxy_server)
         self.sink_ports = []
+
+    def present_untrusted_certificate(self):
+        """From now on the TLS server shows a certificate of a CA nobody
+        trusts (for the right names)."""
+        folder = Path(self.ca).parent / "untrusted"
+        folder.mkdir(exist_ok=True)
+        _, cert, key = make_pki(folder, [self.service_host])
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+        self.tls.context = context
 
     def open_sinks(self, ports=(80, 443, 8443)):
         """Listens on the given loopback ports (only possible in the test's own
