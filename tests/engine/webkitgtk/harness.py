@@ -72,6 +72,9 @@ def enter_namespace():
         skip("python3-xlib is not installed (scripts/deps.sh installs it)")
     if not os.environ.get("TALVO_DESKTOP"):
         raise HarnessError("TALVO_DESKTOP is not set (run the test through ctest)")
+    probe = subprocess.run(["unshare", "--mount", "--net", "true"], capture_output=True, text=True, timeout=30)
+    if probe.returncode != 0:
+        skip(f"this machine allows no private mount and network namespace: {probe.stderr.strip()}")
     env = dict(os.environ, **{_NS_MARK: "in"})
     code = subprocess.call(["unshare", "--mount", "--net", "--propagation", "private", "--",
                             sys.executable, *sys.argv], env=env)
