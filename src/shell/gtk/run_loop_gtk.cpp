@@ -15,7 +15,7 @@ RunLoop::~RunLoop() {
   g_main_loop_unref(loop_);
 }
 
-gboolean RunLoop::run_posted_work(gpointer self) {
+gboolean RunLoop::run_posted_work(gpointer self) noexcept {
   auto* loop = static_cast<RunLoop*>(self);
   std::deque<std::function<void()>> batch;
   {

@@ -30,7 +30,7 @@ class RunLoop final : public shell::RunLoop {
   [[nodiscard]] bool on_main_thread() const noexcept override;
 
  private:
-  static gboolean run_posted_work(gpointer self);
+  static gboolean run_posted_work(gpointer self) noexcept;
 
   GMainLoop* loop_;
   std::thread::id thread_;

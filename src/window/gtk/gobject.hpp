@@ -73,6 +73,9 @@ class Signal {
 };
 
 // A C callback of any signature as the GCallback that g_signal_connect takes.
+// Every callback of the GTK layers is noexcept: no exception unwinds through
+// the toolkit's C frames, and one that escapes ends the program as a fatal
+// failure.
 template <class F>
 GCallback callback(F* function) noexcept {
   return reinterpret_cast<GCallback>(reinterpret_cast<void (*)()>(function));

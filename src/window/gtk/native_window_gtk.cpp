@@ -169,7 +169,7 @@ void NativeWindow::release() {
   // The destruction happens from the queue, never inside the caller's event.
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
-      [](gpointer widget) -> gboolean {
+      [](gpointer widget) noexcept -> gboolean {
         gtk_widget_destroy(GTK_WIDGET(widget));
         return G_SOURCE_REMOVE;
       },
@@ -186,7 +186,7 @@ double NativeWindow::scale_factor() const {
   return window_ ? static_cast<double>(gtk_widget_get_scale_factor(window_.get())) : 1.0;
 }
 
-gboolean NativeWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+gboolean NativeWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) noexcept {
   auto* w = static_cast<NativeWindow*>(self);
   // Every close route arrives here. GTK would destroy the window at once;
   // the application decides instead and releases it.
@@ -194,13 +194,13 @@ gboolean NativeWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
   return TRUE;
 }
 
-void NativeWindow::on_destroy(GtkWidget*, gpointer self) {
+void NativeWindow::on_destroy(GtkWidget*, gpointer self) noexcept {
   auto* w = static_cast<NativeWindow*>(self);
   w->alive_ = false;
   if (!w->quiet_) w->events_->destroyed(w->label_);
 }
 
-gboolean NativeWindow::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self) {
+gboolean NativeWindow::on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self) noexcept {
   auto* w = static_cast<NativeWindow*>(self);
   const double scale = w->scale_factor();
   w->events_->moved(w->label_, {event->x, event->y});
@@ -209,13 +209,13 @@ gboolean NativeWindow::on_configure(GtkWidget*, GdkEventConfigure* event, gpoint
   return FALSE;
 }
 
-gboolean NativeWindow::on_focus(GtkWidget*, GdkEventFocus* event, gpointer self) {
+gboolean NativeWindow::on_focus(GtkWidget*, GdkEventFocus* event, gpointer self) noexcept {
   auto* w = static_cast<NativeWindow*>(self);
   w->events_->focus_changed(w->label_, event->in != 0);
   return FALSE;
 }
 
-void NativeWindow::on_theme_setting(GObject*, GParamSpec*, gpointer self) {
+void NativeWindow::on_theme_setting(GObject*, GParamSpec*, gpointer self) noexcept {
   static_cast<NativeWindow*>(self)->update_theme(true);
 }
 

@@ -37,11 +37,11 @@ class NativeWindow final : public window::NativeWindow {
   void connect_signals();
   void update_theme(bool report);
 
-  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
-  static void on_destroy(GtkWidget*, gpointer self);
-  static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);
-  static gboolean on_focus(GtkWidget*, GdkEventFocus* event, gpointer self);
-  static void on_theme_setting(GObject*, GParamSpec*, gpointer self);
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) noexcept;
+  static void on_destroy(GtkWidget*, gpointer self) noexcept;
+  static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self) noexcept;
+  static gboolean on_focus(GtkWidget*, GdkEventFocus* event, gpointer self) noexcept;
+  static void on_theme_setting(GObject*, GParamSpec*, gpointer self) noexcept;
 
   std::string label_;
   window::WindowEvents* events_;

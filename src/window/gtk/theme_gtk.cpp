@@ -81,7 +81,7 @@ PortalAppearanceWatch::~PortalAppearanceWatch() {
 }
 
 void PortalAppearanceWatch::on_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
-                                      GVariant*, gpointer self) {
+                                      GVariant*, gpointer self) noexcept {
   // Delivered in the main context the subscription was made in.
   static_cast<PortalAppearanceWatch*>(self)->changed_();
 }

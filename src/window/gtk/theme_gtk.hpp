@@ -27,7 +27,7 @@ class PortalAppearanceWatch {
 
  private:
   static void on_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
-                        gpointer self);
+                        gpointer self) noexcept;
   std::function<void()> changed_;
   Ref<GDBusConnection> bus_;
   guint subscription_ = 0;

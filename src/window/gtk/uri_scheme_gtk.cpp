@@ -26,7 +26,7 @@ class PendingRequest {
   ~PendingRequest() {
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
-        [](gpointer object) -> gboolean {
+        [](gpointer object) noexcept -> gboolean {
           g_object_unref(object);
           return G_SOURCE_REMOVE;
         },
@@ -95,7 +95,7 @@ SchemeRequest read_request(WebKitURISchemeRequest* request, std::vector<std::uin
   return out;
 }
 
-void on_request(WebKitURISchemeRequest* request, gpointer data) {
+void on_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
   const SchemeHandler& handler = *static_cast<const SchemeHandler*>(data);
   std::optional<std::vector<std::uint8_t>> body = read_body(request);
   if (!body) {
@@ -114,12 +114,12 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
     };
     g_main_context_invoke_full(
         nullptr, G_PRIORITY_DEFAULT,
-        [](gpointer p) -> gboolean {
+        [](gpointer p) noexcept -> gboolean {
           auto* f = static_cast<Finish*>(p);
           finish(f->pending->get(), std::move(f->answer));
           return G_SOURCE_REMOVE;
         },
-        new Finish{pending, std::move(answer)}, [](gpointer p) { delete static_cast<Finish*>(p); });
+        new Finish{pending, std::move(answer)}, [](gpointer p) noexcept { delete static_cast<Finish*>(p); });
   });
 }
 
@@ -127,7 +127,7 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
 
 void register_uri_scheme(WebKitWebContext* context, const std::string& name, SchemeHandler handler) {
   webkit_web_context_register_uri_scheme(context, name.c_str(), &on_request, new SchemeHandler(std::move(handler)),
-                                         [](gpointer p) { delete static_cast<SchemeHandler*>(p); });
+                                         [](gpointer p) noexcept { delete static_cast<SchemeHandler*>(p); });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, name.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name.c_str());

@@ -22,7 +22,7 @@ std::string request_uri(WebKitNavigationAction* action) {
 // The download's file: a fresh name in the desktop's download folder. The
 // engine is told never to overwrite, so a file that appears meanwhile is
 // kept and the download fails instead.
-gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer) {
+gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer) noexcept {
   const char* special = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
   const auto folder = folders::download_folder(special ? std::optional<std::string>(special) : std::nullopt,
                                                std::string(g_get_home_dir()));
@@ -47,7 +47,7 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
 }  // namespace
 
 gboolean WebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                   gpointer self) {
+                                   gpointer self) noexcept {
   auto* view = static_cast<WebView*>(self);
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
@@ -79,17 +79,17 @@ gboolean WebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
   }
 }
 
-GtkWidget* WebView::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+GtkWidget* WebView::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) noexcept {
   // window.open: no view is given, so the page's call returns null.
   return nullptr;
 }
 
-void WebView::on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
+void WebView::on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) noexcept {
   // Silent: no dialog, no confirmation; the handler needs nothing of the view.
   g_signal_connect(download, "decide-destination", callback(&on_decide_destination), nullptr);
 }
 
-void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) noexcept {
   auto* view = static_cast<WebView*>(self);
   if (!result || !view->options_.web_message_handler) return;
   JSCValue* value = webkit_javascript_result_get_js_value(result);
@@ -108,7 +108,7 @@ void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResul
 }
 
 gboolean WebView::on_load_failed(WebKitWebView* web_view, WebKitLoadEvent, gchar* uri, GError* error,
-                                 gpointer self) {
+                                 gpointer self) noexcept {
   // The engine raises this for the top document's load only.
   auto* view = static_cast<WebView*>(self);
   if (!view->notice_pass_ || !error || !web_view) return FALSE;
@@ -121,7 +121,7 @@ gboolean WebView::on_load_failed(WebKitWebView* web_view, WebKitLoadEvent, gchar
   return TRUE;
 }
 
-gboolean WebView::on_input_event(GtkWidget*, GdkEvent* event, gpointer) {
+gboolean WebView::on_input_event(GtkWidget*, GdkEvent* event, gpointer) noexcept {
   // No zoom by pinching: the engine has no setting for it, so the gesture
   // never reaches it. (It has no zoom keys, and the wheel scrolls.)
   return event && event->type == GDK_TOUCHPAD_PINCH ? TRUE : FALSE;

@@ -40,12 +40,13 @@ class WebView {
   // Event handlers (webview_events_gtk.cpp): each reads the event, asks the
   // portable rule and applies the answer.
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                   gpointer self);
-  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self);
-  static void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer self);
-  static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
-  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent event, gchar* uri, GError* error, gpointer self);
-  static gboolean on_input_event(GtkWidget*, GdkEvent* event, gpointer self);
+                                   gpointer self) noexcept;
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) noexcept;
+  static void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer self) noexcept;
+  static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) noexcept;
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent event, gchar* uri, GError* error,
+                                 gpointer self) noexcept;
+  static gboolean on_input_event(GtkWidget*, GdkEvent* event, gpointer self) noexcept;
 
   WebViewOptions options_;
   // The way to the offline notice page; none without one.

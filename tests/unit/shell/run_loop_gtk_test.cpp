@@ -2,6 +2,7 @@
 // thread in each thread's posting order, an exit request ends the loop with
 // its code, also when it comes during the ready event.
 #include "shell/gtk/run_loop_gtk.hpp"
+#include "run_loop_recorder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,22 +12,6 @@
 
 namespace talvo::shell::gtk {
 namespace {
-
-class Recorder final : public RunLoopHandler {
- public:
-  explicit Recorder(std::function<void()> on_ready) : on_ready_(std::move(on_ready)) {}
-  void ready() override {
-    ++ready_count;
-    on_ready_();
-  }
-  void exit(int code) override { exit_codes.push_back(code); }
-
-  int ready_count = 0;
-  std::vector<int> exit_codes;
-
- private:
-  std::function<void()> on_ready_;
-};
 
 TEST(GlibRunLoop, WorkFromOtherThreadsRunsOnTheLoopThreadInOrder) {
   RunLoop loop;

@@ -2,6 +2,7 @@
 // other threads runs on the loop's thread in posting order, an exit request
 // ends the loop with its code, a quit message with 0.
 #include "shell/win32/run_loop_win32.hpp"
+#include "run_loop_recorder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,22 +11,6 @@
 
 namespace talvo::shell::win32 {
 namespace {
-
-class Recorder final : public RunLoopHandler {
- public:
-  explicit Recorder(std::function<void()> on_ready) : on_ready_(std::move(on_ready)) {}
-  void ready() override {
-    ++ready_count;
-    on_ready_();
-  }
-  void exit(int code) override { exit_codes.push_back(code); }
-
-  int ready_count = 0;
-  std::vector<int> exit_codes;
-
- private:
-  std::function<void()> on_ready_;
-};
 
 TEST(Win32RunLoop, WorkFromOtherThreadsRunsOnTheLoopThreadInOrder) {
   auto loop = RunLoop::create();
