@@ -21,8 +21,8 @@ packages=(
   osslsigncode openssl python3-pefile librsvg2-bin icnsutils zlib1g-dev
   # the packages a user installs: MSI and zip, Debian package and its checks
   wixl msitools zip lintian appstream desktop-file-utils
-  # fuzzing
-  clang-19 libclang-rt-19-dev
+  # fuzzing and static checks
+  clang-19 libclang-rt-19-dev clang-tidy-19
   # the real browser engine for the page bridge scripts
   chromium
   # the Linux program: GTK 3 and the web engine (with its sandbox), and its

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every preset and runs every test:
 #   linux   - portable code, unit tests, developer tools (native)
+#   lint    - clang-tidy over the native build's sources (scripts/lint.sh)
+#   asan    - the unit tests again under AddressSanitizer + UBSan (gcc)
+#   tsan    - the unit tests again under ThreadSanitizer (gcc)
 #   fuzz    - short libFuzzer runs under ASan/UBSan (clang-19)
 #   windows - talvo-desktop.exe and its end-to-end tests under Wine + Xvfb
 # Warnings are errors here. Ends with one line "tests: N passed, N failed".
@@ -41,6 +44,10 @@ run_preset() {
 
 mkdir -p build
 run_preset linux
+echo "== lint"
+if bash scripts/lint.sh build/linux; then passed=$((passed + 1)); else failed=$((failed + 1)); status=1; fi
+run_preset asan
+run_preset tsan
 run_preset fuzz
 run_preset windows
 

@@ -1,7 +1,13 @@
 // What one refused page invocation costs the main thread: an ipc scheme
 // request from the hosted client, and the same invocation as a message,
 // beside the bare JSON parse of that message text (the least any reader of
-// it must do). After the runs it prints one ratio line per goal.
+// it must do). Like a page, each run invokes again and again from the same
+// address. After the runs it prints one ratio line per goal:
+//   ipc_refusal_us: at most 2 microseconds for the whole answer.
+//   message_refusal_vs_json_parse: at most 1.5 times the bare parse. Besides
+//     the parse, a message refusal reads six members, parses the sender's
+//     address, decides and writes one script; all of that together is to
+//     cost no more than half of the parse that it cannot avoid.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -152,6 +158,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   const auto& t = recorder.times;
+  // This goal is absolute: a refusal within two microseconds.
   if (t.contains("ipc_refusal")) print_ratio("ipc_refusal_us", t.at("ipc_refusal") / 1000.0, 2.0);
   if (t.contains("message_refusal") && t.contains("json_parse")) {
     print_ratio("message_refusal_vs_json_parse", t.at("message_refusal") / t.at("json_parse"), 1.5);

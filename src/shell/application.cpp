@@ -50,7 +50,15 @@ void Application::ready() {
   if (hook_) {
     SetupHook hook = std::move(*hook_);
     hook_.reset();
-    if (Result<void> r = hook(*this); !r) fatal(setup_failure_message(r.error()));
+    Result<void> r;
+    try {
+      r = hook(*this);
+    } catch (...) {
+      // Reported from here, the hook's call, rather than from wherever the
+      // exception would end the process.
+      fatal_uncaught_exception();
+    }
+    if (!r) fatal(setup_failure_message(r.error()));
   }
   emit(AppEvent(AppEvent::Kind::ready));
 }
@@ -71,8 +79,26 @@ bool Application::close_requested(std::string_view label) {
   // that registered one; no page can, under the empty capability set.
   emit(AppEvent(AppEvent::Kind::window_close_requested, label));
   auto lock = windows_.lock();
-  if (window::NativeWindow* w = windows_.find(lock, label)) w->release();
+  if (window::NativeWindow* w = windows_.find(lock, label)) {
+    w->release();
+  } else if (auto b = building_.find(label); b != building_.end()) {
+    b->second = true;
+  }
   return false;
+}
+
+void Application::begin_build(std::string_view label) {
+  auto lock = windows_.lock();
+  building_.insert_or_assign(std::string(label), false);
+}
+
+bool Application::end_build(std::string_view label) {
+  auto lock = windows_.lock();
+  auto b = building_.find(label);
+  if (b == building_.end()) return false;
+  const bool closed = b->second;
+  building_.erase(b);
+  return closed;
 }
 
 void Application::destroyed(std::string_view label) {

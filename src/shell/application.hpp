@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +84,13 @@ class Application final : public RunLoopHandler, public window::WindowEvents {
   [[nodiscard]] const std::vector<std::unique_ptr<Module>>& modules() const noexcept { return modules_; }
   [[nodiscard]] bool setup_ran() const noexcept { return setup_ran_; }
 
+  // A window being built is not in the window table yet, but it already
+  // answers messages (its web view is created in nested message loops). A
+  // close requested meanwhile is kept here and honoured once it is entered.
+  void begin_build(std::string_view label);
+  // Ends what begin_build started; true when a close was requested meanwhile.
+  [[nodiscard]] bool end_build(std::string_view label);
+
   // Runs the loop on the calling thread until it is left; returns its exit
   // code after the exit event and the clean-up. A failing startup hook is a
   // fatal failure and does not return.
@@ -117,6 +125,8 @@ class Application final : public RunLoopHandler, public window::WindowEvents {
   // Windows that left the table while one of their own messages was being
   // handled; released at the exit clean-up at the latest.
   std::vector<std::unique_ptr<window::NativeWindow>> released_;
+  // Labels of the windows being built, with whether a close was requested.
+  std::map<std::string, bool, std::less<>> building_;
   bool setup_ran_ = false;
   std::optional<std::thread::id> main_thread_;
 };

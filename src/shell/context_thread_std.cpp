@@ -13,7 +13,14 @@ namespace talvo::shell {
 std::unique_ptr<AppContext> build_context_on_thread(const ContextFactory& build) {
   std::optional<Result<std::unique_ptr<AppContext>>> result;
   try {
-    std::thread([&] { result.emplace(build()); }).join();
+    std::thread([&] {
+      set_thread_name_for_reports(context_thread_name);
+      try {
+        result.emplace(build());
+      } catch (...) {
+        fatal_uncaught_exception();
+      }
+    }).join();
   } catch (const std::system_error& e) {
     fatal(std::string("unable to create thread with 8MiB stack: ") + e.what());
   }

@@ -1,7 +1,6 @@
 #include "shell/entry.hpp"
 
 #include <exception>
-#include <string>
 
 #include "shell/errors.hpp"
 #include "shell/process.hpp"
@@ -12,23 +11,7 @@ namespace {
 // An exception that nothing caught, on any thread, ends the process like
 // every other fatal failure: the report on standard error and exit code 101,
 // not the C runtime's abort.
-void uncaught_exception() noexcept {
-  try {
-    std::string message = "uncaught exception";
-    try {
-      if (const std::exception_ptr e = std::current_exception()) std::rethrow_exception(e);
-    } catch (const std::exception& e) {
-      message += ": ";
-      message += e.what();
-    } catch (...) {
-      // Not a standard exception: no text to add.
-    }
-    fatal(message);
-  } catch (...) {
-    // Out of memory while building the message.
-  }
-  fatal("uncaught exception");
-}
+void uncaught_exception() noexcept { fatal_uncaught_exception(); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "shell/process.hpp"
 
+#include <exception>
 #include <string>
 
 #include "shell/errors.hpp"
@@ -15,6 +16,24 @@ void set_thread_name_for_reports(std::string_view name) noexcept {
   } catch (...) {
     // Out of memory while naming a thread: the report says "<unnamed>".
   }
+}
+
+void fatal_uncaught_exception(const std::source_location& where) noexcept {
+  try {
+    std::string message = "uncaught exception";
+    try {
+      if (const std::exception_ptr e = std::current_exception()) std::rethrow_exception(e);
+    } catch (const std::exception& e) {
+      message += ": ";
+      message += e.what();
+    } catch (...) {
+      // Not a standard exception: no text to add.
+    }
+    fatal(message, where);
+  } catch (...) {
+    // Out of memory while building the message.
+  }
+  fatal("uncaught exception", where);
 }
 
 void fatal(std::string_view message, const std::source_location& where) noexcept {

@@ -21,4 +21,10 @@ void write_stderr(std::string_view text) noexcept;
 // Names the calling thread for the fatal report (the main thread is "main").
 void set_thread_name_for_reports(std::string_view name) noexcept;
 
+// The fatal failure for the exception being handled (inside a catch block or
+// the terminate handler): "uncaught exception", with ": " and its text when
+// it is a standard one.
+[[noreturn]] void fatal_uncaught_exception(
+    const std::source_location& where = std::source_location::current()) noexcept;
+
 }  // namespace talvo::shell

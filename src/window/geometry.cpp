@@ -1,5 +1,6 @@
 #include "window/geometry.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -63,26 +64,48 @@ Centring centre(const CentringInput& input) noexcept {
   const LogicalSize requested = input.inner_size.value_or(to_logical(PhysicalSize{800, 600}, input.scale));
   const PhysicalSize inner = to_physical(clamp_size(requested, input.limits), input.scale);
 
-  std::int64_t width = inner.width;
-  std::int64_t height = inner.height;
-  if (input.decorated && input.frame) {
-    // Left and right frame, and the title bar above; the bottom border is
-    // left out of the allowance.
-    width += input.frame->right - input.frame->left;
-    height += -input.frame->top;
-  }
+  const Frame frame = input.decorated ? input.frame.value_or(Frame{}) : Frame{};
+  const std::int64_t frame_width = static_cast<std::int64_t>(frame.right) - frame.left;
+  const std::int64_t frame_height = static_cast<std::int64_t>(frame.bottom) - frame.top;
+  // Left and right frame, and the title bar above; the bottom border is
+  // left out of the allowance.
+  const std::int64_t width = inner.width + frame_width;
+  const std::int64_t height = inner.height - static_cast<std::int64_t>(frame.top);
 
   const Rect& wa = input.work_area;
   // 32-bit signed arithmetic; the division truncates toward zero.
   const std::int32_t w = clamp_i32(width);
   const std::int32_t h = clamp_i32(height);
-  const std::int32_t x = clamp_i32((static_cast<std::int64_t>(wa.width()) - w) / 2 + wa.left);
-  const std::int32_t y = clamp_i32((static_cast<std::int64_t>(wa.height()) - h) / 2 + wa.top);
+  std::int64_t x = clamp_i32((static_cast<std::int64_t>(wa.width()) - w) / 2 + wa.left);
+  std::int64_t y = clamp_i32((static_cast<std::int64_t>(wa.height()) - h) / 2 + wa.top);
 
   Centring out;
   out.size = {static_cast<std::uint32_t>(width < 0 ? 0 : width), static_cast<std::uint32_t>(height < 0 ? 0 : height)};
-  out.physical_position = {x, y};
-  out.position = {static_cast<double>(x) / input.scale, static_cast<double>(y) / input.scale};
+
+  const bool inside = x >= wa.left && y >= wa.top && x + inner.width + frame_width <= wa.right &&
+                      y + inner.height + frame_height <= wa.bottom;
+  if (!inside) {
+    // Shrink each side that does not fit to what the work area holds, then
+    // put the minimum back: a window smaller than its minimum would break
+    // the page's layout, one larger than the screen only hides its bottom.
+    auto fit = [&](std::uint32_t side, std::int64_t room, std::optional<double> minimum) {
+      std::int64_t v = std::min<std::int64_t>(side, std::max<std::int64_t>(room, 0));
+      if (minimum) v = std::max<std::int64_t>(v, to_physical(*minimum, input.scale));
+      return static_cast<std::uint32_t>(v);
+    };
+    const PhysicalSize fitted{fit(inner.width, wa.width() - frame_width, input.limits.min_width),
+                              fit(inner.height, wa.height() - frame_height, input.limits.min_height)};
+    const std::int64_t outer_width = fitted.width + frame_width;
+    const std::int64_t outer_height = fitted.height + frame_height;
+    x = std::max<std::int64_t>((wa.width() - outer_width) / 2 + wa.left, wa.left);
+    y = std::max<std::int64_t>((wa.height() - outer_height) / 2 + wa.top, wa.top);
+    out.size = {static_cast<std::uint32_t>(fitted.width + frame_width),
+                static_cast<std::uint32_t>(std::max<std::int64_t>(static_cast<std::int64_t>(fitted.height) - frame.top, 0))};
+    out.fitted_inner = to_logical(fitted, input.scale);
+  }
+  out.physical_position = {clamp_i32(x), clamp_i32(y)};
+  out.position = {static_cast<double>(out.physical_position.x) / input.scale,
+                  static_cast<double>(out.physical_position.y) / input.scale};
   return out;
 }
 

@@ -81,10 +81,20 @@ struct Centring {
   PhysicalSize size;         // inner size plus the frame allowance, physical
   Point physical_position;   // the centred top-left corner, physical
   LogicalPosition position;  // the requested position (physical / scale)
+  // Set only when the window, placed by the rule, would not lie inside the
+  // work area: the inner size to create it with instead of the requested
+  // one (shrunk to fit, never below the minimum). Empty: create the window
+  // at its requested size.
+  std::optional<LogicalSize> fitted_inner;
 };
 
 // The centring rule: centre the (inner + left/right/top frame) size in the
-// work area; the bottom frame is deliberately not counted.
+// work area; the bottom frame is deliberately not counted. A window whose
+// whole frame would then reach outside the work area (a small screen, a
+// high scale factor) is shrunk to fit instead, but not below its minimum
+// inner size, and its whole frame is centred; one that cannot fit even at
+// its minimum keeps its top-left corner in the work area, so that its title
+// bar can still be reached.
 [[nodiscard]] Centring centre(const CentringInput& input) noexcept;
 
 struct MonitorInfo {

@@ -98,14 +98,24 @@ Result<WindowHandle> WindowBuilder::build() && {
   //    is not locked meanwhile, since creating the web view dispatches
   //    messages that may reach the table.
   app.webview_content().add_to(webview_, spec_.label);
+  app.begin_build(spec_.label);
   Result<std::unique_ptr<NativeWindow>> native = app.platform().create_window(spec_, webview_, app.context().configuration.identifier, app);
+  const bool closed_meanwhile = app.end_build(spec_.label);
   if (!native) return std::unexpected(std::move(native).error());
-  // 6. Enter the window and its web view under the label.
+  // 6. Enter the window and its web view under the label. Another window
+  //    may have taken it while this one was being created.
   {
     auto lock = table.lock();
-    table.insert(lock, std::move(*native));
+    if (table.insert(lock, *native)) {
+      // The user asked to close it while its web view was being created.
+      if (closed_meanwhile) table.find(lock, spec_.label)->release();
+      return WindowHandle(app, spec_.label);
+    }
   }
-  return WindowHandle(app, spec_.label);
+  // Refused: the new window goes (outside the lock, as its destruction
+  // reaches the application's handlers).
+  native->reset();
+  return std::unexpected(shell::window_label_exists(spec_.label));
 }
 
 }  // namespace talvo::window

@@ -6,10 +6,13 @@ bool WindowTable::has_window(const Lock&, std::string_view label) const { return
 
 bool WindowTable::has_webview(const Lock&, std::string_view label) const { return webviews_.contains(label); }
 
-void WindowTable::insert(const Lock&, std::unique_ptr<NativeWindow> window) {
-  std::string label = window->label();
+bool WindowTable::insert(const Lock&, std::unique_ptr<NativeWindow>& window) {
+  if (!window) return false;
+  const std::string& label = window->label();
+  if (windows_.contains(label) || webviews_.contains(label)) return false;
   webviews_.insert(label);
-  windows_.insert_or_assign(std::move(label), std::move(window));
+  windows_.emplace(label, std::move(window));
+  return true;
 }
 
 std::unique_ptr<NativeWindow> WindowTable::remove(const Lock&, std::string_view label) {

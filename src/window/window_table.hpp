@@ -22,7 +22,10 @@ class WindowTable {
   // The callers hold the lock for these.
   [[nodiscard]] bool has_window(const Lock&, std::string_view label) const;
   [[nodiscard]] bool has_webview(const Lock&, std::string_view label) const;
-  void insert(const Lock&, std::unique_ptr<NativeWindow> window);
+  // Enters the window and its web view under the window's label. Refused
+  // (false) when either label is taken: the window then stays with the
+  // caller, to be destroyed outside the lock.
+  [[nodiscard]] bool insert(const Lock&, std::unique_ptr<NativeWindow>& window);
   [[nodiscard]] std::unique_ptr<NativeWindow> remove(const Lock&, std::string_view label);
   [[nodiscard]] NativeWindow* find(const Lock&, std::string_view label) const;
   [[nodiscard]] std::size_t size(const Lock&) const { return windows_.size(); }

@@ -149,7 +149,7 @@ def test():
              exe_name="talvo-desktop-webview-events.exe", windows_version="win10") as run:
         run.channel.wait_for("register", name="ContainsFullScreenElementChanged")
         scripts = [e["script"] for e in run.channel.events("add_script")]
-        keys = [m.group(1) for s in scripts for m in [re.search(r'const invokeKey = "([^"]+)"', s)] if m]
+        keys = [m.group(1) for s in scripts for m in [re.search(r'const invokeKey = [^;]*\? "([^"]+)"', s)] if m]
         check(keys, "no invoke key in the bridge scripts")
 
         response = response_of(run, uri="http://talvo.localhost/")

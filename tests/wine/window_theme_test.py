@@ -15,7 +15,7 @@ class ThemeFollowsTheSystem(unittest.TestCase):
         # build 18362 (the prefix's default version has no dark mode).
         with Session(windows_version="win10") as s:
             s.reg_add(PERSONALIZE, "AppsUseLightTheme", "REG_DWORD", "1")
-            app = s.start(test_app("themewatch"))
+            app = s.start(test_app("eventwatch"))
             s.wait_window(app=app)
             reports = lambda: app.stderr().splitlines()
             poll(lambda: reports() == ["theme=light"], message="the first theme report")

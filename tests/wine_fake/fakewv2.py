@@ -8,13 +8,15 @@ the environment variable TALVO_FAKE_WEBVIEW2, a folder. In it:
      "fail": {"Navigate": "E_ACCESSDENIED",
               "AddScriptToExecuteOnDocumentCreated": {"hresult": "0x80004005", "nth": 2}, ...},
      "version": "143.0.3650.58" | "no runtime",
-     "navigate_raises_events": true}
+     "navigate_raises_events": true,
+     "delay_ms": {"controller_completion": 3000}}
   "omit" lists exactly the interfaces whose QueryInterface answers
   E_NOINTERFACE (a real runtime without ICoreWebView2_4 lacks every later one
   too: list those as well where it matters).
   Fail points are the method names (put_IsStatusBarEnabled, add_GotFocus,
   CreateCoreWebView2ControllerWithOptions, ...) plus environment_completion,
-  controller_completion and script_completion.
+  controller_completion and script_completion. "delay_ms" holds the
+  controller's completion back for that long (the main thread keeps running).
 - log.jsonl, one JSON object per line: {"seq": n, "event": ..., "cmd": id?, ...}.
 - cmd-NNNN.json, commands run on the program's main thread; each ends with a
   "command_done" line, after the "answer" lines of the events it raised:

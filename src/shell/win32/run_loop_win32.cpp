@@ -1,6 +1,8 @@
 #include "shell/win32/run_loop_win32.hpp"
 
 #include "shell/errors.hpp"
+#include "shell/process.hpp"
+#include "shell/win32/system_error.hpp"
 
 namespace talvo::shell::win32 {
 namespace {
@@ -13,7 +15,7 @@ constexpr UINT wm_wake = WM_APP + 2;
 
 }  // namespace
 
-Result<std::unique_ptr<RunLoop>> RunLoop::create() {
+Result<std::unique_ptr<RunLoop>> RunLoop::create(GetMessageFunction get_message) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = &RunLoop::window_proc;
@@ -25,6 +27,7 @@ Result<std::unique_ptr<RunLoop>> RunLoop::create() {
 
   std::unique_ptr<RunLoop> loop(new RunLoop());
   loop->thread_id_ = GetCurrentThreadId();
+  loop->get_message_ = get_message;
   HWND hwnd = CreateWindowExW(0, class_name, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
                               nullptr);
   if (!hwnd)
@@ -79,9 +82,11 @@ int RunLoop::run(RunLoopHandler& handler) {
   int code = exit_success;
   while (!exit_code_) {
     MSG msg{};
-    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    const BOOL got = get_message_(&msg, nullptr, 0, 0);
     if (got == 0) break;  // the quit message: exit code 0
-    if (got == -1) break;
+    // The queue itself failed: the loop cannot go on, and ending it as if
+    // the last window had closed would report success.
+    if (got == -1) fatal("the run loop cannot read its messages: " + system_message(GetLastError()));
     // The accelerator pre-filter: the application has no menu, so no
     // accelerator table consumes the message.
     TranslateMessage(&msg);

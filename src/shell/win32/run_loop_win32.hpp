@@ -18,9 +18,13 @@ namespace talvo::shell::win32 {
 
 class RunLoop final : public shell::RunLoop {
  public:
+  // Where the loop takes its messages from: GetMessageW, or a stand-in in
+  // tests.
+  using GetMessageFunction = BOOL(WINAPI*)(LPMSG, HWND, UINT, UINT);
+
   // Creates the hidden window on the calling thread, which becomes the
   // loop's thread.
-  static Result<std::unique_ptr<RunLoop>> create();
+  static Result<std::unique_ptr<RunLoop>> create(GetMessageFunction get_message = &GetMessageW);
   ~RunLoop() override;
 
   int run(RunLoopHandler& handler) override;
@@ -33,6 +37,7 @@ class RunLoop final : public shell::RunLoop {
   static LRESULT CALLBACK window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   void run_posted_work();
 
+  GetMessageFunction get_message_ = &GetMessageW;
   talvo::win32::WindowHandle hidden_;
   DWORD thread_id_ = 0;
   std::mutex mutex_;

@@ -14,6 +14,13 @@ namespace {
 
 constexpr wchar_t class_name[] = L"TalvoWindow";
 
+// The window being created on this thread. Its first message,
+// WM_GETMINMAXINFO, comes before WM_NCCREATE binds it, and the system keeps
+// the creation size within the tracking sizes it answers: without the
+// window's own minimum there, a window too large for the screen would be cut
+// below its minimum.
+thread_local NativeWindow* creating = nullptr;
+
 // One class for every window: redraw on resize, double clicks; no class
 // icon, cursor or background (the web view paints the client area).
 bool register_window_class(WNDPROC proc) noexcept {
@@ -84,8 +91,11 @@ Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const window::WindowS
   self->state_.scale = placement.scale;
 
   const std::wstring title = widen(spec.title);
+  creating = self.get();
   HWND hwnd = CreateWindowExW(ex_style, class_name, title.c_str(), style, placement.x, placement.y, placement.width,
                               placement.height, nullptr, nullptr, GetModuleHandleW(nullptr), self.get());
+  creating = nullptr;
+  if (!hwnd) self->hwnd_ = nullptr;  // bound early by WM_GETMINMAXINFO, gone again
   if (!hwnd) return std::unexpected(shell::window_creation_failed(static_cast<long>(GetLastError())));
   {
     std::scoped_lock lock(self->mutex_);
@@ -154,6 +164,10 @@ LRESULT CALLBACK NativeWindow::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARA
     dpi::enable_non_client_scaling(hwnd);
   } else {
     self = reinterpret_cast<NativeWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self && msg == WM_GETMINMAXINFO && creating && !creating->hwnd_) {
+      self = creating;
+      self->hwnd_ = hwnd;
+    }
   }
   if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
   if (msg == WM_NCDESTROY) {

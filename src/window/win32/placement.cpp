@@ -9,7 +9,7 @@ namespace talvo::win32 {
 geometry::Rect to_rect(const RECT& r) noexcept { return {r.left, r.top, r.right, r.bottom}; }
 RECT to_win32(const geometry::Rect& r) noexcept { return {r.left, r.top, r.right, r.bottom}; }
 
-geometry::LogicalPosition centred_position(const window::WindowSpec& spec) noexcept {
+geometry::Centring centred(const window::WindowSpec& spec) noexcept {
   // The primary monitor is the one that holds the screen origin.
   HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
   geometry::CentringInput in;
@@ -26,7 +26,7 @@ geometry::LogicalPosition centred_position(const window::WindowSpec& spec) noexc
   } else {
     in.work_area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   }
-  return geometry::centre(in).position;
+  return geometry::centre(in);
 }
 
 namespace {
@@ -56,7 +56,12 @@ BOOL CALLBACK collect_monitor(HMONITOR monitor, HDC, LPRECT, LPARAM param) {
 Placement place(const window::WindowSpec& spec, DWORD style, DWORD ex_style) noexcept {
   Placement p;
   std::optional<geometry::LogicalPosition> position = spec.position;
-  if (!position && spec.centre) position = centred_position(spec);
+  std::optional<geometry::LogicalSize> fitted_inner;  // a centred window too large for the work area
+  if (!position && spec.centre) {
+    const geometry::Centring c = centred(spec);
+    position = c.position;
+    fitted_inner = c.fitted_inner;
+  }
 
   HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
   p.scale = geometry::scale_for_dpi(dpi::for_monitor(primary));
@@ -75,8 +80,8 @@ Placement place(const window::WindowSpec& spec, DWORD style, DWORD ex_style) noe
   geometry::SizeLimits min_only;
   min_only.min_width = spec.limits.min_width;
   min_only.min_height = spec.limits.min_height;
-  const geometry::LogicalSize logical = geometry::clamp_size(
-      spec.inner_size.value_or(geometry::to_logical(geometry::PhysicalSize{800, 600}, p.scale)), min_only);
+  const geometry::LogicalSize logical = fitted_inner.value_or(geometry::clamp_size(
+      spec.inner_size.value_or(geometry::to_logical(geometry::PhysicalSize{800, 600}, p.scale)), min_only));
   const geometry::PhysicalSize inner = geometry::to_physical(logical, p.scale);
   // Window sizes are 32-bit signed; larger requests are cut to fit.
   const auto side = [](std::uint32_t v) { return static_cast<LONG>(v > 0x3FFFFFFFu ? 0x3FFFFFFFu : v); };

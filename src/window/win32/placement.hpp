@@ -14,8 +14,9 @@ struct Placement {
   double scale = 1.0;                        // of the chosen monitor
 };
 
-// The centring rule on the primary monitor: the requested logical position.
-[[nodiscard]] geometry::LogicalPosition centred_position(const window::WindowSpec& spec) noexcept;
+// The centring rule on the primary monitor: the requested logical position,
+// and the inner size when the window must shrink to fit the work area.
+[[nodiscard]] geometry::Centring centred(const window::WindowSpec& spec) noexcept;
 
 // Monitor choice, position and outer size for the window's styles.
 [[nodiscard]] Placement place(const window::WindowSpec& spec, DWORD style, DWORD ex_style) noexcept;

@@ -82,6 +82,8 @@ constexpr UINT_PTR poll_timer = 1;
 struct Queue {
   HWND window = nullptr;
   std::deque<std::function<void()>> tasks;
+  std::map<UINT_PTR, std::function<void()>> delayed;  // by timer id
+  UINT_PTR next_timer = poll_timer + 1;
   std::function<void(std::int64_t, const json&)> runner;
 };
 
@@ -142,6 +144,15 @@ LRESULT CALLBACK queue_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
   }
   if (message == WM_TIMER && wparam == poll_timer) {
     poll_commands();
+    return 0;
+  }
+  if (message == WM_TIMER) {
+    KillTimer(window, wparam);
+    if (auto it = q.delayed.find(wparam); it != q.delayed.end()) {
+      std::function<void()> task = std::move(it->second);
+      q.delayed.erase(it);
+      task();
+    }
     return 0;
   }
   return DefWindowProcW(window, message, wparam, lparam);
@@ -211,6 +222,14 @@ std::optional<std::wstring> probe_version() {
   return wide(version.get<std::string>());
 }
 
+std::uint32_t completion_delay(std::string_view point) {
+  const json& delays = channel().config.value("delay_ms", json::object());
+  if (!delays.is_object()) return 0;
+  auto it = delays.find(std::string(point));
+  if (it == delays.end() || !it->is_number_unsigned()) return 0;
+  return it->get<std::uint32_t>();
+}
+
 bool navigate_raises_events() {
   const json& value = channel().config.value("navigate_raises_events", json(true));
   return !value.is_boolean() || value.get<bool>();
@@ -271,6 +290,18 @@ void post_task(std::function<void()> task) {
     std::function<void()> now = std::move(q.tasks.back());
     q.tasks.pop_back();
     now();
+  }
+}
+
+void post_task_after(std::uint32_t delay_ms, std::function<void()> task) {
+  Queue& q = queue();
+  if (delay_ms == 0 || !q.window) return post_task(std::move(task));
+  const UINT_PTR id = q.next_timer++;
+  q.delayed.emplace(id, std::move(task));
+  if (!SetTimer(q.window, id, delay_ms, nullptr)) {
+    std::function<void()> now = std::move(q.delayed[id]);
+    q.delayed.erase(id);
+    post_task(std::move(now));
   }
 }
 

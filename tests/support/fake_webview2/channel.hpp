@@ -40,6 +40,9 @@ bool omitted(std::string_view interface_name);
 HRESULT fail_point(std::string_view point);
 // The version string the probe answers; nullopt = no runtime installed.
 std::optional<std::wstring> probe_version();
+// config["delay_ms"][point]: how long the completion named `point` (such as
+// "controller_completion") waits before it runs; 0 when none is given.
+std::uint32_t completion_delay(std::string_view point);
 // config["navigate_raises_events"], default true: Navigate runs the
 // NavigationStarting / ContentLoading / NavigationCompleted sequence.
 bool navigate_raises_events();
@@ -74,6 +77,8 @@ class CommandScope {
 void start_main_thread_queue();
 // Runs `task` later on that thread, through its message queue.
 void post_task(std::function<void()> task);
+// The same after `delay_ms` milliseconds (a timer of that window).
+void post_task_after(std::uint32_t delay_ms, std::function<void()> task);
 // Set by the command module: runs one command object.
 void set_command_runner(std::function<void(std::int64_t id, const json& command)> runner);
 

@@ -177,7 +177,7 @@ HRESULT Environment::create_controller(const char* method, HWND parent, json opt
   auto keep = ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::retain(handler);
   auto self = ComPtr<Environment>::retain(this);
   const auto command = current_command();
-  post_task([keep, self, parent, command] {
+  post_task_after(completion_delay("controller_completion"), [keep, self, parent, command] {
     CommandScope scope(command);
     HRESULT hr = fail_point("controller_completion");
     if (SUCCEEDED(hr) && !IsWindow(parent)) hr = HRESULT_FROM_WIN32(ERROR_INVALID_WINDOW_HANDLE);

@@ -3,7 +3,8 @@
 //
 //   winprobe list TITLE                 one line per window: hwnd pid
 //   winprobe info TITLE [HWND]          key=value lines (see print_info)
-//   winprobe send TITLE ACTION [HWND]   ACTION: close | sysclose | altf4 | settingchange
+//   winprobe send TITLE ACTION [HWND]   ACTION: close | sysclose | altf4 | settingchange |
+//                                       move | setfocus | entersizemove
 //   winprobe metrics                    frame and work-area answers of the system
 //
 // Exit codes: 0 done, 2 usage, 3 no such window.
@@ -127,6 +128,20 @@ bool send(HWND hwnd, const std::wstring& action) {
     DWORD_PTR ignored = 0;
     return SendMessageTimeoutW(hwnd, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"),
                                SMTO_ABORTIFHUNG, 5000, &ignored) != 0;
+  }
+  if (action == L"move") {
+    // Ten pixels to the right: WM_MOVE through the default handling.
+    RECT r{};
+    return GetWindowRect(hwnd, &r) &&
+           SetWindowPos(hwnd, nullptr, r.left + 10, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  // The messages themselves, as the system sends them to the window.
+  DWORD_PTR ignored = 0;
+  if (action == L"setfocus")
+    return SendMessageTimeoutW(hwnd, WM_SETFOCUS, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored) != 0;
+  if (action == L"entersizemove") {
+    return SendMessageTimeoutW(hwnd, WM_ENTERSIZEMOVE, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored) != 0 &&
+           SendMessageTimeoutW(hwnd, WM_EXITSIZEMOVE, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored) != 0;
   }
   return false;
 }

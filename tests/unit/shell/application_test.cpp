@@ -73,12 +73,15 @@ class FakeWindows final : public window::WindowPlatform {
                                                               const WebViewOptions& webview, std::string_view,
                                                               window::WindowEvents& events) override {
     if (fail) return std::unexpected(window_creation_failed(5));
+    // What arrives while the web view is being created (nested message loops).
+    if (while_creating) std::exchange(while_creating, nullptr)(events);
     record_->created.push_back(spec.label);
     record_->specs.push_back(spec);
     record_->webviews.push_back(webview);
     return std::make_unique<FakeWindow>(spec.label, *record_, *loop_, events);
   }
   bool fail = false;
+  std::function<void(window::WindowEvents&)> while_creating;
 
  private:
   Record* record_;
@@ -207,6 +210,62 @@ TEST(WindowBuilder, NativeFailureIsReturnedAndLeavesNoWindow) {
   EXPECT_EQ(display_text(*error), "runtime error: failed to create window");
 }
 
+TEST(WindowBuilder, CloseRequestedWhileCreatingClosesOnceCreated) {
+  Fixture f;
+  auto app = f.assemble([&](Application& a) -> Result<void> {
+    f.windows->while_creating = [](window::WindowEvents& events) { EXPECT_FALSE(events.close_requested("talvo")); };
+    auto r = setup(a);
+    EXPECT_EQ(f.record.releases, 1) << "released as soon as it is in the table";
+    return r;
+  });
+  EXPECT_EQ(app->run(), 0);
+  const std::vector<AppEvent::Kind> expected{AppEvent::Kind::window_close_requested, AppEvent::Kind::ready,
+                                             AppEvent::Kind::window_destroyed, AppEvent::Kind::exit_requested,
+                                             AppEvent::Kind::exit};
+  EXPECT_EQ(f.events, expected);
+
+  // A close for a label that is neither open nor being built is ignored,
+  // and a finished build forgets its label.
+  Fixture g;
+  auto other = g.assemble([&](Application& a) -> Result<void> {
+    EXPECT_FALSE(a.close_requested("talvo"));
+    if (auto r = setup(a); !r) return r;
+    EXPECT_EQ(g.record.releases, 0);
+    a.begin_build("x");
+    EXPECT_FALSE(a.end_build("x"));
+    EXPECT_FALSE(a.end_build("x"));
+    g.loop->post([&] { a.close_requested("talvo"); });
+    return {};
+  });
+  EXPECT_EQ(other->run(), 0);
+  EXPECT_EQ(g.record.releases, 1);
+}
+
+TEST(WindowTable, RefusesASecondWindowOfTheSameLabel) {
+  Fixture f;
+  std::optional<std::string> outer;
+  auto app = f.assemble([&](Application& a) -> Result<void> {
+    // A window of the same label is built while the first one is created.
+    f.windows->while_creating = [&](window::WindowEvents&) { EXPECT_TRUE(setup(a)); };
+    auto r = setup(a);
+    outer = r ? "ok" : display_text(r.error());
+    auto lock = a.windows().lock();
+    EXPECT_EQ(a.windows().size(lock), 1u);
+    // Directly: the refused window stays with the caller.
+    std::unique_ptr<window::NativeWindow> again =
+        std::make_unique<FakeWindow>("talvo", f.record, *f.loop, a);
+    EXPECT_FALSE(a.windows().insert(lock, again));
+    EXPECT_NE(again, nullptr);
+    std::unique_ptr<window::NativeWindow> none;
+    EXPECT_FALSE(a.windows().insert(lock, none));
+    return {};
+  });
+  f.loop->post([&] { app->close_requested("talvo"); });
+  EXPECT_EQ(app->run(), 0);
+  EXPECT_EQ(outer, "a window with label `talvo` already exists");
+  EXPECT_EQ(f.record.created, (std::vector<std::string>{"talvo", "talvo"}));
+}
+
 TEST(RunSequenceDeathTest, UncaughtExceptionIsAFatalFailureWith101) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // Thrown on the context creation thread, where nothing can catch it.
@@ -214,8 +273,11 @@ TEST(RunSequenceDeathTest, UncaughtExceptionIsAFatalFailureWith101) {
     throw std::runtime_error("injected");
   };
   const PlatformFactory no_platform = []() -> Result<Platform> { return std::unexpected(runtime_error("unused")); };
+  // The report names the context thread and the place on it that failed,
+  // not the terminate handler's.
   EXPECT_EXIT(run_main(AppBuilder{}, throwing, no_platform), testing::ExitedWithCode(101),
-              "fatal failure on thread .*uncaught exception: injected");
+              "^fatal failure on thread 'talvo application context' at [^\n]*context_thread_std\\.cpp:[0-9]+:[0-9]+:\n"
+              "uncaught exception: injected\n$");
 }
 
 }  // namespace

@@ -54,11 +54,56 @@ TEST(Centring, ExamplesOnOneMonitor) {
   EXPECT_DOUBLE_EQ(hi.position.x, 577 / 1.5);
   EXPECT_DOUBLE_EQ(hi.position.y, 179 / 1.5);
 
-  // A work area lower than the window: y truncates toward zero to -41.
-  EXPECT_EQ(centre(main_window(1.0, {0, 0, 1366, 728})).physical_position, (Point{105, -41}));
-
   // The work area's own origin counts (taskbar on the left).
   EXPECT_EQ(centre(main_window(1.0, {60, 0, 1920, 1080})).physical_position, (Point{60 + 352, 134}));
+  EXPECT_FALSE(c.fitted_inner || hi.fitted_inner) << "a window that fits keeps its requested size";
+}
+
+TEST(Centring, WindowThatDoesNotFitShrinksToTheWorkAreaButNotBelowItsMinimum) {
+  // The frame at 144 DPI: 12 left and right, 46 above, 12 below.
+  constexpr Frame frame_144{-12, -46, 12, 12};
+  struct Case {
+    const char* name;
+    double scale;
+    Rect work_area;
+    Point corner;      // physical
+    PhysicalSize inner;  // physical, as created
+  };
+  const Case cases[] = {
+      // The rule alone would give y = -41, above the monitor.
+      {"1366 x 768, 96 DPI, taskbar below", 1.0, {0, 0, 1366, 728}, {105, 0}, {1140, 689}},
+      {"taskbar above", 1.0, {0, 40, 1366, 768}, {105, 40}, {1140, 689}},
+      // Fits as a size, but the rule's position (y = 5) would put the bottom
+      // border 2 pixels under the taskbar: centred as a whole instead.
+      {"tight height", 1.0, {0, 0, 1920, 822}, {382, 1}, {1140, 780}},
+      {"too narrow only", 1.0, {0, 0, 1100, 1040}, {0, 110}, {1084, 780}},
+      {"1920 x 1080 at 150 %", 1.5, {0, 0, 1920, 1040}, {93, 0}, {1710, 982}},
+      // Not even the minimum (1140 x 780 physical) fits in height: the
+      // minimum stays and the title bar stays on the screen.
+      {"1366 x 768 at 150 %", 1.5, {0, 0, 1366, 728}, {0, 0}, {1342, 780}},
+      {"narrower than the minimum", 1.5, {100, 0, 1000, 728}, {100, 0}, {1140, 780}},
+  };
+  for (const Case& c : cases) {
+    CentringInput in = main_window(c.scale, c.work_area);
+    if (c.scale != 1.0) in.frame = frame_144;
+    const Centring out = centre(in);
+    EXPECT_EQ(out.physical_position, c.corner) << c.name;
+    ASSERT_TRUE(out.fitted_inner) << c.name;
+    EXPECT_EQ(to_physical(*out.fitted_inner, c.scale), c.inner) << c.name;
+    EXPECT_DOUBLE_EQ(out.position.x, c.corner.x / c.scale) << c.name;
+    EXPECT_DOUBLE_EQ(out.position.y, c.corner.y / c.scale) << c.name;
+    // The corner lies on the monitor, so the window is placed there and not
+    // at the system's default position.
+    const MonitorInfo monitor{{0, 0, c.work_area.right, c.work_area.bottom + 40}, c.scale, 8};
+    EXPECT_EQ(choose_monitor({&monitor, 1}, out.position, true), std::optional<std::size_t>{0}) << c.name;
+  }
+
+  // Without a minimum the window shrinks to the work area in both directions.
+  CentringInput free = main_window(1.0, {0, 0, 640, 480});
+  free.limits = {};
+  const Centring small = centre(free);
+  EXPECT_EQ(small.physical_position, (Point{0, 0}));
+  EXPECT_EQ(small.fitted_inner, (LogicalSize{624, 441}));
 }
 
 TEST(Centring, SizeLimitsDefaultAndMissingFrame) {

@@ -1,6 +1,6 @@
-// Test-only build: the program, reporting the main window's theme on
-// standard error: "theme=<light|dark>" once the window exists, and again on
-// every theme-changed event.
+// Test-only build: the program, reporting window events on standard error:
+// "theme=<light|dark>" once the window exists and on every theme-changed
+// event, "focus=<1|0>" on every focus event.
 #include "app_context.hpp"
 #include "setup.hpp"
 #include "shell/entry.hpp"
@@ -25,6 +25,8 @@ int main() {
       })
       .on_event([](talvo::shell::Application&, const talvo::shell::AppEvent& event, talvo::shell::EventControl&) {
         if (event.kind == talvo::shell::AppEvent::Kind::window_theme_changed && event.theme) report(*event.theme);
+        if (event.kind == talvo::shell::AppEvent::Kind::window_focus_changed && event.focused)
+          talvo::shell::write_stderr(*event.focused ? "focus=1\n" : "focus=0\n");
       });
   return talvo::shell::run_main(std::move(builder), talvo::build_app_context, talvo::shell::create_native_platform);
 }
