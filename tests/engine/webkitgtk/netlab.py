@@ -319,6 +319,10 @@ class Lab:
         route = self.routes.get((request["host"], request["path"])) or self.routes.get(request["path"])
         if callable(route):
             return route(request)
+        if request["host"].endswith("." + ELSEWHERE):
+            # A host no page may reach: served nothing, so that a page that
+            # got there anyway goes no further.
+            return 404, [("Content-Type", "text/plain")], b"a host pages must never reach\n"
         if isinstance(route, str):
             return self.file(route)
         if request["path"] == "/report":
