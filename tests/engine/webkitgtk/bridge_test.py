@@ -2,8 +2,9 @@
 engine's bridge test (tests/engine/pages/bridge/rows.json): each row's page
 is the start page of one program run, framing pages of another origin from
 https://third-party.test, and reports its outcome once; it must equal the
-row's expectation. One row of this build's own: a sandboxed frame of the
-service's page (an opaque origin) gets no key either."""
+row's expectation. One row of this build's own: the framed-key page with a
+sandboxed frame of the service's page (an opaque origin, the other origin a
+frame can have here) must meet the same expectation."""
 
 import json
 import sys
@@ -18,8 +19,8 @@ harness.enter_namespace()
 FRAME_ORIGIN = f"https://{THIRD_PARTY}"
 table = json.loads((Path(__file__).resolve().parents[1] / "pages/bridge/rows.json").read_text())
 rows = [(r["row"], f"/bridge/{r['page']}?frame={quote(FRAME_ORIGIN, safe='')}", r["expect"]) for r in table["rows"]]
-framed = next(expect for name, _, expect in rows if name == "key-stays-out-of-frames")
-rows.append(("key-stays-out-of-sandboxed-frames", "/rows/sandboxed-key.html", dict(framed, childOrigin="null")))
+framed = next(row for row in rows if row[0] == "key-stays-out-of-frames")
+rows.append(("key-stays-out-of-sandboxed-frames", framed[1] + "&sandboxed=1", framed[2]))
 
 results = []
 with harness.Session() as s:
@@ -28,7 +29,8 @@ with harness.Session() as s:
         since, requests_from = len(s.lab.reports), len(s.lab.requests)
         app = s.start()
         win = s.wait_window()
-        report = s.lab.wait_report(row=name, since=since, timeout=20)
+        # (the sandboxed row's page reports under the framed row's name)
+        report = s.lab.wait_report(row=name.replace("-sandboxed", ""), since=since, timeout=20)
         framed_from_elsewhere = [r for r in s.lab.requests.snapshot()[requests_from:] if r["host"] == THIRD_PARTY]
         if report is None and name == "key-stays-out-of-frames" and not framed_from_elsewhere:
             # This web view lets no page of another host into a frame: the

@@ -28,6 +28,7 @@ Typical use:
 Everything a session started is gone when the `with` block ends.
 """
 
+import importlib.util
 import os
 import shutil
 import signal
@@ -100,30 +101,22 @@ def wait_until(predicate, timeout, step=0.05):
         time.sleep(step)
 
 
-class App:
-    """One run of the program: its process (under dbus-run-session) and its
-    standard error."""
+def _load_wine_harness():
+    # The Wine tests' harness has the same process record; it needs nothing
+    # but the standard library, so it is loaded here by its path.
+    path = Path(__file__).resolve().parents[2] / "wine" / "harness.py"
+    spec = importlib.util.spec_from_file_location("wine_harness", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+class App(_load_wine_harness().App):
+    """One run of the program (under dbus-run-session): wait() for its exit
+    code, running(), stderr(); its standard output is not kept."""
 
     def __init__(self, popen, stderr_path):
-        self.popen = popen
-        self.stderr_path = stderr_path
-        self.code = None
-
-    def wait(self, timeout=TIMEOUT):
-        try:
-            self.code = self.popen.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            raise HarnessError(f"the program did not end within {timeout} s")
-        return self.code
-
-    def running(self):
-        return self.popen.poll() is None
-
-    def stderr(self):
-        try:
-            return self.stderr_path.read_text(encoding="utf-8", errors="replace")
-        except FileNotFoundError:
-            return ""
+        super().__init__(popen, stderr_path, Path(os.devnull))
 
     def kill(self):
         if self.running():
@@ -313,6 +306,7 @@ class Session:
     def start(self):
         run = len(self.apps)
         stderr_path = self.tmp / f"stderr-{run}.txt"
+        stderr_path.touch()
         # The program's standard error apart from the session bus daemon's
         # own messages.
         with open(self.tmp / f"dbus-{run}.txt", "wb") as bus_log:
@@ -383,6 +377,12 @@ class Session:
         done = subprocess.run(["compare", "-metric", "AE", "-fuzz", "10%", str(a), str(b), "null:"],
                               capture_output=True, text=True, timeout=30)
         return int(float(done.stderr.split()[0]))
+
+    def colours(self, path):
+        """The distinct colours of a whole image (see pixels)."""
+        out = subprocess.run(["identify", "-format", "%w %h", str(path)], check=True, capture_output=True,
+                             text=True, timeout=30).stdout.split()
+        return self.pixels(path, 0, 0, int(out[0]), int(out[1]))
 
     def pixels(self, path, x, y, width, height):
         """The distinct colours of a screen region of a screenshot, most

@@ -18,17 +18,32 @@ NOTICE = Path(os.environ.get("TALVO_NOTICE_PAGE", Path(__file__).resolve().paren
 SAME = 200  # differing pixels still counted as the same picture (text antialiasing)
 
 
-def picture(s, win, name):
-    # The page draws shortly after its load; there is no report to wait for
-    # on the notice (its policy lets no script reach the network).
-    time.sleep(2.0)
-    return s.crop(s.screenshot(name), win, name)
+def picture(s, win, name, like=None, least=3.0, timeout=15.0):
+    """The window's picture once it shows `like` (an earlier picture), or,
+    without one, once it has stopped changing and is no blank page, after
+    at least `least` seconds (time for a notice to replace what is shown).
+    There is no report to wait for: the notice's policy lets no script
+    reach the network."""
+    start, previous = time.monotonic(), None
+    while True:
+        shot = s.crop(s.screenshot(name), win, name)
+        waited = time.monotonic() - start
+        if like is not None and s.differing_pixels(like, shot) <= SAME:
+            return shot
+        if like is None and previous is not None and waited >= least and len(s.colours(shot)) > 1 \
+                and s.differing_pixels(previous, shot) == 0:
+            return shot
+        if waited > timeout:
+            return shot
+        previous = shot.with_name(f"{name}-previous.png")
+        shot.replace(previous)
+        time.sleep(0.5)
 
 
-def run_once(s, name):
+def run_once(s, name, like=None):
     app = s.start()
     win = s.wait_window()
-    shot = picture(s, win, name)
+    shot = picture(s, win, name, like)
     title = win.title()
     s.close_window(win)
     return shot, title, app.wait(), app
@@ -44,7 +59,7 @@ with harness.Session() as s:
     # network is gone.
     served_before = len(s.lab.requests)
     s.lab.refuse_service = "close"
-    offline, title, code, app = run_once(s, "offline-notice")
+    offline, title, code, app = run_once(s, "offline-notice", like=reference)
     f.check(len(s.lab.requests) == served_before, "the service was reached although the proxy dropped it")
     diff = s.differing_pixels(reference, offline)
     f.check(diff <= SAME, f"the window does not show the offline notice ({diff} pixels differ; see {offline})")

@@ -3,6 +3,8 @@ centred position; the start page requested, loaded and shown; the page's
 own title never becomes the window's; closing the window ends the program
 with exit code 0 and nothing on standard error."""
 
+import time
+
 import harness
 
 harness.enter_namespace()
@@ -41,9 +43,15 @@ with harness.Session() as s:
     f.check(any(w > 0 and h > 0 and any(p >> 24 for p in pixels) for w, h, pixels in icons),
             f"no visible icon in _NET_WM_ICON (images: {[(w, h) for w, h, _ in icons]})")
 
-    # The served page is on screen: its background fills the window.
-    shot = s.screenshot("start-page")
-    colours = s.pixels(shot, x + 20, y + 20, width - 40, height - 40)
+    # The served page is on screen: its background fills the window (drawn
+    # shortly after its load).
+    deadline = time.monotonic() + 10
+    while True:
+        shot = s.screenshot("start-page")
+        colours = s.pixels(shot, x + 20, y + 20, width - 40, height - 40)
+        if (colours and colours[0][1] == "#1b6e52") or time.monotonic() > deadline:
+            break
+        time.sleep(0.3)
     f.check(colours and colours[0][1] == "#1b6e52",
             f"the start page's colour is not what fills the window: {colours[:3]} (see {shot})")
 
