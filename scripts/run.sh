@@ -48,21 +48,30 @@ bin=build/windows
 run=build/run
 mkdir -p "$run"
 cp "$bin/src/talvo-desktop.exe" "$run/"
-# Without Microsoft's WebView2Loader.dll next to the program, the tests'
-# stand-in runtime takes its place here (it ships with nothing).
-if [ ! -f "$run/WebView2Loader.dll" ] || [ -f "$run/.stand-in-loader" ]; then
-  stand_in=$bin/tests/support/fake_webview2/WebView2Loader.dll
-  if [ -f "$stand_in" ]; then
-    cp "$stand_in" "$run/WebView2Loader.dll"
-    touch "$run/.stand-in-loader"
-  fi
+# The program stands alone in its folder and finds the tests' stand-in
+# runtime installed in Wine's prefix the way the real one is (a version
+# folder named in the updater's registry values). A stand-in loader that an
+# earlier run put beside it goes.
+if [ -f "$run/.stand-in-loader" ]; then
+  rm -f "$run/WebView2Loader.dll" "$run/.stand-in-loader"
 fi
+stand_in=$bin/tests/support/fake_webview2/EmbeddedBrowserWebView.dll
+runtime_folder=$here/$run/runtime/143.0.3650.58
+install_runtime() {  # into the current WINEPREFIX
+  [ -f "$stand_in" ] || return 0
+  mkdir -p "$runtime_folder/EBWebView/x64"
+  cp "$stand_in" "$runtime_folder/EBWebView/x64/"
+  wine reg add 'HKLM\Software\WOW6432Node\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}' \
+    /v EBWebView /t REG_SZ /d "Z:${runtime_folder//\//\\}" /f >/dev/null 2>&1
+  wineserver -w
+}
 
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 if [ -n "${DISPLAY:-}" ]; then
   export WINEPREFIX=$here/$run/wineprefix
   bash tests/support/wineprefix/make-prefix.sh "$WINEPREFIX"
+  install_runtime
   set +e
   wine "$run/talvo-desktop.exe"
   exit $?
@@ -77,6 +86,7 @@ if [ ! -f "$WINEPREFIX/.decorated" ]; then
   wineserver -w
   touch "$WINEPREFIX/.decorated"
 fi
+install_runtime
 
 probe=$bin/tests/support/winprobe/winprobe.exe
 xvfb_pid=

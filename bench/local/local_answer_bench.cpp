@@ -1,27 +1,86 @@
-// One complete answer of the local scheme: decode the notice page,
-// resolve the request and complete the policy.
-#include <benchmark/benchmark.h>
+// One local answer of the notice page against the bare Brotli decode of the
+// same stored stream: answer() on the calling thread, and the path a web
+// view request really takes (handle() on a pool task, the answer handed to
+// the responder, seen back on the requesting thread).
+#include <brotli/decode.h>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "local/csp.hpp"
 #include "local/local_scheme.hpp"
+#include "support/ratio.hpp"
 
 namespace {
 
 using namespace talvo;
 
-void answer(benchmark::State& state, const char* url) {
-  local::TaskPool pool(1);
-  const local::LocalScheme scheme(local::embedded_documents(), std::string(local::default_policy),
-                                  "https://app.talvo-lab.com", pool);
-  const SchemeRequest request{"GET", url, {}, {}};
-  for (auto _ : state) {
-    auto response = scheme.answer(request);
-    benchmark::DoNotOptimize(response);
+// The least an answer must do: create a decoder, decode the stream through
+// the fixed output buffer into a growing result, free the decoder.
+std::vector<std::uint8_t> decode_alone(std::span<const std::uint8_t> stream) {
+  BrotliDecoderState* state = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
+  std::vector<std::uint8_t> result;
+  result.reserve(stream.size());
+  std::uint8_t output[4096];
+  std::size_t available_in = stream.size();
+  const std::uint8_t* next_in = stream.data();
+  BrotliDecoderResult status = BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT;
+  while (status == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) {
+    std::size_t available_out = sizeof output;
+    std::uint8_t* next_out = output;
+    status = BrotliDecoderDecompressStream(state, &available_in, &next_in, &available_out, &next_out, nullptr);
+    result.insert(result.end(), output, next_out);
   }
+  BrotliDecoderDestroyInstance(state);
+  return result;
 }
 
-// The page by its own key, and by the last of the four candidates.
-BENCHMARK_CAPTURE(answer, root, "http://talvo.localhost/");
-BENCHMARK_CAPTURE(answer, fallback, "http://talvo.localhost/some/where");
-
 }  // namespace
+
+int main() {
+  const auto& table = dynamic_cast<const local::CompressedDocumentTable&>(local::embedded_documents());
+  const local::CompressedDocument* page = table.find("/index.html");
+  if (page == nullptr || decode_alone(page->stream) != *table.get("/index.html")) {
+    std::fputs("bench_local_answer: the notice page does not decode\n", stderr);
+    return 1;
+  }
+
+  local::TaskPool pool(1);
+  const local::LocalScheme scheme(table, std::string(local::default_policy), "https://app.talvo-lab.com", pool);
+  const SchemeRequest request{"GET", "http://talvo.localhost/", {}, {}};
+  if (scheme.answer(request).body != *table.get("/index.html")) {
+    std::fputs("bench_local_answer: the answer is not the notice page\n", stderr);
+    return 1;
+  }
+
+  constexpr int calls = 4000;
+  const auto decode = [&] {
+    return bench::nanoseconds_per_call([&] { bench::keep(decode_alone(page->stream)); }, calls);
+  };
+  const auto answer = [&] {
+    return bench::nanoseconds_per_call([&] { bench::keep(scheme.answer(request)); }, calls);
+  };
+  // One request at a time, as a page's fetch of the local origin: the next
+  // one goes out when the answer of the last one has arrived.
+  const auto pooled = [&] {
+    std::atomic<bool> answered{false};
+    return bench::nanoseconds_per_call(
+        [&] {
+          answered.store(false, std::memory_order_relaxed);
+          scheme.handle(request, [&answered](SchemeResponse response) {
+            bench::keep(response);
+            answered.store(true, std::memory_order_release);
+          });
+          while (!answered.load(std::memory_order_acquire)) bench::pause();
+        },
+        calls);
+  };
+  const auto samples = bench::interleaved_samples({decode, answer, pooled}, 31);
+  std::printf("local: decode %.0f ns, answer %.0f ns, through the pool %.0f ns (medians of 31 rounds)\n",
+              bench::median(samples[0]), bench::median(samples[1]), bench::median(samples[2]));
+  bench::print_ratio("local_answer_vs_brotli_decode", bench::median_ratio(samples[1], samples[0]), 1.2);
+  bench::print_ratio("local_pool_answer_vs_brotli_decode", bench::median_ratio(samples[2], samples[0]), 2.0);
+  return 0;
+}

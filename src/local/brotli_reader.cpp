@@ -23,8 +23,10 @@ std::optional<std::vector<std::uint8_t>> decode_brotli(std::span<const std::uint
   const Decoder decoder(BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
   if (!decoder) return std::nullopt;
 
-  std::array<std::uint8_t, buffer_size> input{};
-  std::array<std::uint8_t, buffer_size> output{};
+  // Left uninitialised: every byte read is written first, and clearing
+  // 8 KB costs more than decoding the notice page.
+  std::array<std::uint8_t, buffer_size> input;
+  std::array<std::uint8_t, buffer_size> output;
   std::vector<std::uint8_t> result;
   result.reserve(stream.size());
 

@@ -103,9 +103,18 @@ Result<std::uint64_t> random_nonce() {
   return value;
 }
 
-Result<std::string> complete_policy(std::string_view policy, std::string& text, std::span<const CspHashEntry> hashes,
-                                    const NonceSource& nonce) {
-  DirectiveMap map = DirectiveMap::parse(policy);
+PreparedPolicy::PreparedPolicy(std::string_view policy)
+    : map_(DirectiveMap::parse(policy)), header_(map_.render()) {}
+
+bool PreparedPolicy::adds_to(std::string_view text, std::span<const CspHashEntry> hashes) noexcept {
+  return !hashes.empty() || text.find(script_nonce_placeholder) != std::string_view::npos ||
+         text.find(style_nonce_placeholder) != std::string_view::npos;
+}
+
+Result<std::string> PreparedPolicy::complete(std::string& text, std::span<const CspHashEntry> hashes,
+                                             const NonceSource& nonce) const {
+  if (!adds_to(text, hashes)) return header_;
+  DirectiveMap map = map_;
   struct Kind {
     HashKind kind;
     std::string_view directive;
@@ -126,6 +135,11 @@ Result<std::string> complete_policy(std::string_view policy, std::string& text, 
     }
   }
   return map.render();
+}
+
+Result<std::string> complete_policy(std::string_view policy, std::string& text, std::span<const CspHashEntry> hashes,
+                                    const NonceSource& nonce) {
+  return PreparedPolicy(policy).complete(text, hashes, nonce);
 }
 
 }  // namespace talvo::local

@@ -49,11 +49,33 @@ using NonceSource = std::function<Result<std::uint64_t>()>;
 // 8 bytes of the OS random source, read as a little-endian number.
 Result<std::uint64_t> random_nonce();
 
-// Replaces each occurrence of the script and style nonce placeholders in
-// `text` by its own fresh nonce (decimal) and returns the completed header
-// value of `policy`: for each kind with a nonce or a hash entry, the
-// directive (script-src or style-src) gains 'self' unless it has it, the
-// nonce sources in document order, then the entries in their order.
+// A configured policy, read once: its directives, and its header text for
+// the documents to which nothing is added (every document of this program),
+// so that answering such a document neither parses nor renders anything.
+class PreparedPolicy {
+ public:
+  explicit PreparedPolicy(std::string_view policy);
+
+  // Replaces each occurrence of the script and style nonce placeholders in
+  // `text` by its own fresh nonce (decimal) and returns the completed header
+  // value: for each kind with a nonce or a hash entry, the directive
+  // (script-src or style-src) gains 'self' unless it has it, the nonce
+  // sources in document order, then the entries in their order.
+  [[nodiscard]] Result<std::string> complete(std::string& text, std::span<const CspHashEntry> hashes,
+                                             const NonceSource& nonce = random_nonce) const;
+
+  // Whether complete() would change `text` or the header.
+  [[nodiscard]] static bool adds_to(std::string_view text, std::span<const CspHashEntry> hashes) noexcept;
+
+  // The header when nothing is added.
+  [[nodiscard]] const std::string& header() const noexcept { return header_; }
+
+ private:
+  DirectiveMap map_;
+  std::string header_;
+};
+
+// PreparedPolicy(policy).complete(text, hashes, nonce).
 Result<std::string> complete_policy(std::string_view policy, std::string& text,
                                     std::span<const CspHashEntry> hashes, const NonceSource& nonce = random_nonce);
 

@@ -55,8 +55,10 @@ class CompressedDocumentTable final : public DocumentTable {
   [[nodiscard]] std::optional<std::vector<std::uint8_t>> get(std::string_view key) const override;
   [[nodiscard]] std::vector<CspHashEntry> hash_entries(std::string_view key) const override;
 
- private:
+  // The stored entry of `key`, or nullptr.
   [[nodiscard]] const CompressedDocument* find(std::string_view key) const;
+
+ private:
 
   std::span<const CompressedDocument> documents_;
   std::span<const CspHashEntry> global_hashes_;

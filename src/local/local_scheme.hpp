@@ -2,6 +2,7 @@
 // the document table, each on a task of the background pool.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -33,11 +34,19 @@ class LocalScheme {
   [[nodiscard]] SchemeResponse answer(const SchemeRequest& request, const NonceSource& nonce) const;
 
  private:
-  const DocumentTable* table_;
-  std::optional<std::string> policy_;
-  std::string webview_origin_;
+  // What every answer reads, fixed at construction: shared with the queued
+  // tasks, so that the scheme may go away while requests are still queued.
+  struct Serving {
+    const DocumentTable* table;
+    std::optional<PreparedPolicy> policy;
+    std::string webview_origin;
+    SchemeTransport transport;
+  };
+
+  std::shared_ptr<const Serving> serving_;
   TaskPool* pool_;
-  SchemeTransport transport_;
+
+  static SchemeResponse make_answer(const Serving& serving, const SchemeRequest& request, const NonceSource& nonce);
 };
 
 }  // namespace talvo::local

@@ -35,6 +35,10 @@ std::array<std::string, 4> candidate_keys(std::string_view name);
 // The document for `path`, or the failure text ("asset not found: " and the
 // cleaned name). HTML documents are completed by `policy` when there is one.
 std::expected<ResolvedDocument, std::string> resolve(const DocumentTable& table, std::string_view path,
+                                                     const PreparedPolicy* policy,
+                                                     const NonceSource& nonce = random_nonce);
+// The same with a policy text, prepared for this one call.
+std::expected<ResolvedDocument, std::string> resolve(const DocumentTable& table, std::string_view path,
                                                      const std::optional<std::string>& policy,
                                                      const NonceSource& nonce = random_nonce);
 

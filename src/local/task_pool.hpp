@@ -1,6 +1,7 @@
 // A small pool of worker threads for background tasks.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -20,8 +21,11 @@ class TaskPool {
   // The pool's own environment variable for its worker count.
   static constexpr std::string_view threads_variable = "TALVO_POOL_THREADS";
 
-  // `workers` threads; by default the count from TALVO_POOL_THREADS, else
-  // min(4, hardware threads), at least 1.
+  // Up to `workers` threads; by default the count from TALVO_POOL_THREADS,
+  // else min(4, hardware threads), at least 1. No thread starts here: a
+  // worker starts when a task finds none idle, so a pool that serves one
+  // request at a time never runs more than one thread, and a program that
+  // never asks runs none.
   explicit TaskPool(std::optional<std::size_t> workers = std::nullopt);
   TaskPool(const TaskPool&) = delete;
   TaskPool& operator=(const TaskPool&) = delete;
@@ -31,7 +35,12 @@ class TaskPool {
   // Queues `task`; it runs on some worker. A task must not throw.
   void submit(Task task);
 
-  [[nodiscard]] std::size_t worker_count() const noexcept { return workers_.size(); }
+  // The most workers the pool will run.
+  [[nodiscard]] std::size_t worker_count() const noexcept { return limit_; }
+  // The workers started so far.
+  [[nodiscard]] std::size_t started_workers();
+  // The started workers that wait for a task.
+  [[nodiscard]] std::size_t idle_workers();
 
   // The worker count for a value of TALVO_POOL_THREADS (nullptr when
   // unset): a positive decimal number up to 64, else the default.
@@ -40,9 +49,12 @@ class TaskPool {
  private:
   void work();
 
+  std::size_t limit_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Task> queue_;
+  std::atomic<std::size_t> queued_{0};  // queue_.size(), for workers that look without the lock
+  std::size_t idle_ = 0;  // workers waiting for a task
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };

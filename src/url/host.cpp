@@ -2,10 +2,11 @@
 // the opaque-host parser, domain to ASCII and the host serializer.
 #include "url/host.hpp"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "url/idna.hpp"
 #include "url/percent_encoding.hpp"
@@ -13,19 +14,29 @@
 namespace talvo::url {
 namespace {
 
+// OPTIMIZATION: the forbidden host and domain code points, and the bytes
+// that take a host off the ASCII fast path in parse_host, as one table of
+// 256 entries: one load per byte of every host.
+enum : std::uint8_t { forbidden_host = 1, forbidden_domain = 2, non_ascii_or_percent = 4 };
+constexpr std::array<std::uint8_t, 256> forbidden = [] {
+  std::array<std::uint8_t, 256> t{};
+  // Forbidden host code points; every one is a forbidden domain code point too.
+  for (const char c : std::string_view("\0\t\n\r #/:<>?@[\\]^|", 17))
+    t[static_cast<unsigned char>(c)] = forbidden_host | forbidden_domain;
+  // Forbidden domain code points: also the C0 controls, '%' and DEL.
+  for (unsigned b = 0; b <= 0x1F; ++b) t[b] |= forbidden_domain;
+  t['%'] |= forbidden_domain | non_ascii_or_percent;
+  t[0x7F] |= forbidden_domain;
+  for (unsigned b = 0x80; b < 256; ++b) t[b] |= non_ascii_or_percent;
+  return t;
+}();
+
 bool is_forbidden_host_code_point(char c) noexcept {
-  switch (c) {
-    case '\0': case '\t': case '\n': case '\r': case ' ': case '#': case '/': case ':':
-    case '<': case '>': case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
-      return true;
-    default:
-      return false;
-  }
+  return (forbidden[static_cast<unsigned char>(c)] & forbidden_host) != 0;
 }
 
 bool is_forbidden_domain_code_point(char c) noexcept {
-  const auto b = static_cast<unsigned char>(c);
-  return is_forbidden_host_code_point(c) || b <= 0x1F || c == '%' || b == 0x7F;
+  return (forbidden[static_cast<unsigned char>(c)] & forbidden_domain) != 0;
 }
 
 bool is_ascii_digit(char c) noexcept { return c >= '0' && c <= '9'; }
@@ -104,7 +115,9 @@ bool ends_in_a_number(std::string_view input) {
   }
   const auto dot = input.rfind('.');
   const auto last = dot == std::string_view::npos ? input : input.substr(dot + 1);
-  if (last.empty()) return false;
+  // OPTIMIZATION: a number, decimal, octal or "0x" hex, starts with a digit;
+  // so the last label of most names is rejected by its first byte.
+  if (last.empty() || !is_ascii_digit(last.front())) return false;
   bool digits = true;
   for (const char c : last) digits = digits && is_ascii_digit(c);
   if (digits) return true;
@@ -113,31 +126,31 @@ bool ends_in_a_number(std::string_view input) {
 
 std::optional<Ipv4> parse_ipv4(std::string_view input) {
   // Step 1-2: split on dots; one trailing empty part is dropped.
-  std::vector<std::string_view> parts;
-  for (std::size_t start = 0;;) {
-    const auto dot = input.find('.', start);
-    if (dot == std::string_view::npos) {
-      parts.push_back(input.substr(start));
-      break;
-    }
-    parts.push_back(input.substr(start, dot - start));
-    start = dot + 1;
+  // OPTIMIZATION: the parts are counted first and kept in fixed arrays; more
+  // than four fail in step 3 before any is parsed.
+  std::size_t count = 1;
+  for (const char c : input) count += c == '.';
+  if (count > 1 && input.back() == '.') {
+    input.remove_suffix(1);
+    --count;
   }
-  if (parts.back().empty() && parts.size() > 1) parts.pop_back();
-  if (parts.size() > 4) return std::nullopt;  // step 3
-  std::vector<std::uint64_t> numbers;
-  for (const auto part : parts) {  // step 5
+  if (count > 4) return std::nullopt;  // step 3
+  std::array<std::uint64_t, 4> numbers{};
+  for (std::size_t i = 0, start = 0; i < count; ++i) {  // step 5
+    const auto dot = input.find('.', start);
+    const auto part = input.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
     const auto n = parse_ipv4_number(part);
     if (!n) return std::nullopt;
-    numbers.push_back(*n);
+    numbers[i] = *n;
+    start = dot + 1;
   }
-  for (std::size_t i = 0; i + 1 < numbers.size(); ++i) {  // step 7
+  for (std::size_t i = 0; i + 1 < count; ++i) {  // step 7
     if (numbers[i] > 255) return std::nullopt;
   }
-  const std::uint64_t last = numbers.back();  // step 8
-  if (last >= (std::uint64_t{1} << (8 * (5 - numbers.size())))) return std::nullopt;
+  const std::uint64_t last = numbers[count - 1];  // step 8
+  if (last >= (std::uint64_t{1} << (8 * (5 - count)))) return std::nullopt;
   std::uint64_t address = last;  // step 9-10
-  for (std::size_t i = 0; i + 1 < numbers.size(); ++i) address += numbers[i] << (8 * (3 - i));
+  for (std::size_t i = 0; i + 1 < count; ++i) address += numbers[i] << (8 * (3 - i));
   return Ipv4{static_cast<std::uint32_t>(address)};
 }
 
@@ -238,9 +251,30 @@ std::expected<Host, ParseError> parse_host(std::string_view input, bool is_opaqu
     if (!opaque) return std::unexpected(ParseError{"invalid domain character"});
     return std::move(*opaque);
   }
+  // OPTIMIZATION: an ASCII host without '%' is its own percent-decoding and
+  // UTF-8 decoding, and domain to ASCII only lower-cases it (see
+  // domain_to_ascii). The checks run on the host as written (none of them
+  // depends on case), so the one copy made is the lower-cased name.
+  std::uint8_t seen = 0;
+  for (const char c : input) seen |= forbidden[static_cast<unsigned char>(c)];
+  if ((seen & non_ascii_or_percent) == 0) {
+    if (input.empty() || (seen & forbidden_domain) != 0)
+      return std::unexpected(ParseError{"invalid domain name"});
+    if (ends_in_a_number(input)) {  // step 7
+      const auto v4 = parse_ipv4(input);
+      if (!v4) return std::unexpected(ParseError{"invalid IPv4 address"});
+      return Host{*v4};
+    }
+    Domain domain{std::string(input)};
+    for (char& c : domain.name) c = ascii_lower(c);
+    return Host{std::move(domain)};
+  }
   // Step 4-5: percent-decode, UTF-8 decode without BOM, domain to ASCII.
-  std::string domain = percent_decode(input);
-  if (!is_valid_utf8(domain)) domain = utf8_sanitize(domain);
+  // A copy is made only when there is something to decode or to repair.
+  std::string decoded;
+  std::string_view domain = input;
+  if (domain.find('%') != std::string_view::npos) domain = decoded = percent_decode(domain);
+  if (!is_valid_utf8(domain)) domain = decoded = utf8_sanitize(domain);
   auto ascii = domain_to_ascii(domain);
   if (!ascii) return std::unexpected(ParseError{"invalid domain name"});
   if (ends_in_a_number(*ascii)) {  // step 7
@@ -251,22 +285,21 @@ std::expected<Host, ParseError> parse_host(std::string_view input, bool is_opaqu
   return Host{Domain{std::move(*ascii)}};
 }
 
-std::string serialize_host(const Host& host) {
+void append_serialized_host(std::string& out, const Host& host) {
   struct Visitor {
-    std::string operator()(const Domain& d) const { return d.name; }
-    std::string operator()(const OpaqueHost& o) const { return o.text; }
-    std::string operator()(const EmptyHost&) const { return {}; }
-    std::string operator()(const Ipv4& v4) const {
-      std::string out;
+    std::string& out;
+    void operator()(const Domain& d) const { out += d.name; }
+    void operator()(const OpaqueHost& o) const { out += o.text; }
+    void operator()(const EmptyHost&) const {}
+    void operator()(const Ipv4& v4) const {
       for (int shift = 24; shift >= 0; shift -= 8) {
         char buf[4];
         const auto r = std::to_chars(buf, buf + sizeof buf, (v4.address >> shift) & 0xFFu);
         out.append(buf, r.ptr);
         if (shift != 0) out += '.';
       }
-      return out;
     }
-    std::string operator()(const Ipv6& v6) const {
+    void operator()(const Ipv6& v6) const {
       // IPv6 serializer: compress the first longest run of two or more zero pieces.
       std::size_t best_start = 8, best_len = 1;
       for (std::size_t i = 0; i < 8;) {
@@ -282,7 +315,7 @@ std::string serialize_host(const Host& host) {
         }
         i = j;
       }
-      std::string out = "[";
+      out += '[';
       bool ignore0 = false;
       for (std::size_t i = 0; i < 8; ++i) {
         if (ignore0 && v6.pieces[i] == 0) continue;
@@ -298,10 +331,15 @@ std::string serialize_host(const Host& host) {
         if (i != 7) out += ':';
       }
       out += ']';
-      return out;
     }
   };
-  return std::visit(Visitor{}, host);
+  std::visit(Visitor{out}, host);
+}
+
+std::string serialize_host(const Host& host) {
+  std::string out;
+  append_serialized_host(out, host);
+  return out;
 }
 
 }  // namespace talvo::url

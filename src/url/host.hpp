@@ -19,6 +19,9 @@ namespace talvo::url {
 [[nodiscard]] std::optional<Ipv4> parse_ipv4(std::string_view input);
 [[nodiscard]] bool ends_in_a_number(std::string_view input);
 
+// The host serializer, appending to `out`.
+void append_serialized_host(std::string& out, const Host& host);
+
 // Domain to ASCII with beStrict = false.
 [[nodiscard]] std::optional<std::string> domain_to_ascii(std::string_view domain);
 

@@ -3,6 +3,19 @@
 // Input is UTF-8 and is walked byte by byte: every delimiter is ASCII, and a
 // non-ASCII code point is either percent-encoded byte by byte (which is its
 // UTF-8 percent-encoding) or handed to the host parser as part of a buffer.
+//
+// OPTIMIZATION: the parser writes the URL's serialization as it goes, in the
+// order the URL serializer would (scheme, authority, path, query, fragment),
+// into the one string the Url keeps, and notes where each component starts.
+// Every buffer of the standard's algorithm that holds input as it is (the
+// authority, the host, the port) is a range of the input, not a copy; the
+// path's segments, the query and the fragment are percent-encoded straight
+// into the serialization. So a parse of an ordinary address allocates the
+// serialization and, for a domain, its name.
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -40,6 +53,9 @@ constexpr char eof = '\0';  // `at()` past the end; real NULs are checked by ind
 
 bool is_alpha(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+bool is_scheme_code_point(char c) noexcept {
+  return is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.';
+}
 char lower(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool iequals(std::string_view a, std::string_view b) noexcept {
@@ -50,9 +66,17 @@ bool iequals(std::string_view a, std::string_view b) noexcept {
   return true;
 }
 
-bool is_single_dot(std::string_view s) noexcept { return s == "." || iequals(s, "%2e"); }
+// OPTIMIZATION: most segments are neither; they are told apart by their
+// length and first byte before any comparison.
+bool may_be_dots(std::string_view s) noexcept {
+  return !s.empty() && s.size() <= 6 && (s[0] == '.' || s[0] == '%');
+}
+bool is_single_dot(std::string_view s) noexcept {
+  return may_be_dots(s) && (s == "." || iequals(s, "%2e"));
+}
 bool is_double_dot(std::string_view s) noexcept {
-  return s == ".." || iequals(s, ".%2e") || iequals(s, "%2e.") || iequals(s, "%2e%2e");
+  return may_be_dots(s) &&
+         (s == ".." || iequals(s, ".%2e") || iequals(s, "%2e.") || iequals(s, "%2e%2e"));
 }
 
 // "Windows drive letter": an ASCII alpha and ':' or '|'; normalized: ':' only.
@@ -69,114 +93,338 @@ bool starts_with_windows_drive_letter(std::string_view s) noexcept {
   return c == '/' || c == '\\' || c == '?' || c == '#';
 }
 
+// A set of bytes as a 256-entry table, for the scans that look for the byte
+// that ends a component.
+struct ByteSet {
+  std::array<bool, 256> has{};
+  constexpr explicit ByteSet(std::string_view bytes) {
+    for (const char b : bytes) has[static_cast<unsigned char>(b)] = true;
+  }
+  constexpr bool operator()(char b) const noexcept { return has[static_cast<unsigned char>(b)]; }
+  // The same as 0 or 1, to be or-ed without branches.
+  constexpr unsigned bit(char b) const noexcept { return static_cast<unsigned>((*this)(b)); }
+};
+
+// Bytes that end a run of the authority and host states; special schemes
+// also end them at '\'.
+constexpr ByteSet authority_end{"@/?#"}, authority_end_special{"@/?#\\"};
+constexpr ByteSet host_end{":[]/?#"}, host_end_special{":[]/?#\\"};
+
+// The runs of the states that percent-encode what they read: for each byte,
+// whether it ends the run, and whether the run's encode set has it.
+// OPTIMIZATION: one table load per byte answers both.
+struct EncodedRun {
+  enum : std::uint8_t { ends = 1, encoded = 2 };
+  std::array<std::uint8_t, 256> kind{};
+  constexpr EncodedRun(std::string_view end_bytes, EncodeSet set) {
+    for (unsigned b = 0; b < 256; ++b) {
+      if (in_encode_set(static_cast<unsigned char>(b), set)) kind[b] = encoded;
+    }
+    for (const char b : end_bytes) kind[static_cast<unsigned char>(b)] = ends;
+  }
+};
+constexpr EncodedRun path_run{"/?#", EncodeSet::path}, path_run_special{"/?#\\", EncodeSet::path};
+constexpr EncodedRun opaque_path_run{"?# ", EncodeSet::c0_control};
+constexpr EncodedRun query_run{"#", EncodeSet::query}, special_query_run{"#", EncodeSet::special_query};
+constexpr EncodedRun fragment_run{"", EncodeSet::fragment};
+
+constexpr char hex_upper[] = "0123456789ABCDEF";
+
 // UTF-8 percent-encode of one byte of a code point.
 void encode_byte(std::string& out, char c, EncodeSet set) {
-  static constexpr char hex[] = "0123456789ABCDEF";
   const auto b = static_cast<unsigned char>(c);
   if (!in_encode_set(b, set)) {
     out += c;
     return;
   }
-  const char escape[3] = {'%', hex[b >> 4], hex[b & 0x0F]};
+  const char escape[3] = {'%', hex_upper[b >> 4], hex_upper[b & 0x0F]};
   out.append(escape, 3);
 }
 
 // Preprocessing: strip leading and trailing C0 control or space, remove
 // every ASCII tab or newline, and make ill-formed UTF-8 into U+FFFD.
-std::string preprocess(std::string_view input) {
+// OPTIMIZATION: the result is a view of `input` unless a tab or newline has
+// to go or a byte is no UTF-8; only then `storage` holds a copy. The scan for
+// them reads eight bytes at a time: a word with no byte below 0x20 has no tab
+// or newline, and its bytes with the high bit set are the non-ASCII ones.
+// `non_ascii` tells the caller how many there are.
+std::string_view preprocess(std::string_view input, std::string& storage, std::size_t& non_ascii) {
   const auto c0_or_space = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
   while (!input.empty() && c0_or_space(input.front())) input.remove_prefix(1);
   while (!input.empty() && c0_or_space(input.back())) input.remove_suffix(1);
-  std::string out;
-  out.reserve(input.size());
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < input.size(); ++i) {
-    if (input[i] == '\t' || input[i] == '\n' || input[i] == '\r') {
-      out.append(input.substr(start, i - start));
-      start = i + 1;
-    }
+  constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+  std::uint64_t high = 0, low = 0;  // a high bit set: some byte >= 0x80, or < 0x20
+  std::size_t i = 0;
+  for (; i + 8 <= input.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, input.data() + i, 8);
+    high |= word;
+    low |= (word - 0x20 * ones) & ~word;
   }
-  out.append(input.substr(start));
-  if (!is_valid_utf8(out)) out = utf8_sanitize(out);
-  return out;
+  for (; i < input.size(); ++i) {
+    const auto b = static_cast<std::uint64_t>(static_cast<unsigned char>(input[i]));
+    high |= b;
+    low |= b < 0x20 ? 0x80 : 0;
+  }
+  const bool controls = (low & highs) != 0;  // perhaps a tab or newline
+  non_ascii = 0;
+  if ((high & highs) != 0) {
+    for (const char c : input) non_ascii += static_cast<unsigned char>(c) >= 0x80;
+  }
+  const auto tab_or_newline = [](char c) { return c == '\t' || c == '\n' || c == '\r'; };
+  if (controls && std::any_of(input.begin(), input.end(), tab_or_newline)) {
+    storage.reserve(input.size());
+    for (const char c : input) {
+      if (!tab_or_newline(c)) storage += c;
+    }
+    input = storage;
+  }
+  if (non_ascii != 0 && !is_valid_utf8(input)) {
+    storage = utf8_sanitize(input);
+    input = storage;
+  }
+  return input;
 }
 
 }  // namespace
 
 class Parser {
  public:
-  Parser(std::string input, const Url* base) : input_(std::move(input)), base_(base) {}
+  Parser(std::string_view input, const Url* base) : base_(base) {
+    std::size_t non_ascii = 0;
+    input_ = preprocess(input, storage_, non_ascii);
+    // The serialization is about the input's size: plus two bytes for each
+    // non-ASCII byte (percent-encoded, or in a host's Punycode), an eighth
+    // for other bytes that are percent-encoded, what a relative address
+    // takes from its base, and a little for "//", "/." and the like.
+    out_.reserve(input_.size() + 2 * non_ascii + input_.size() / 8 +
+                 (base ? base->href_.size() : 0) + 16);
+  }
 
   std::expected<Url, ParseError> run();
 
  private:
+  static constexpr std::size_t none = Url::none;
+
   [[nodiscard]] bool at_eof() const noexcept { return p_ >= input_.size(); }
+  // `length` bytes of the input from `from`, both known to be in range.
+  // OPTIMIZATION: the views of the hot loops skip substr's range checks.
+  [[nodiscard]] std::string_view input_at(std::size_t from, std::size_t length) const noexcept {
+    return std::string_view(input_.data() + from, length);
+  }
   [[nodiscard]] char c() const noexcept { return at_eof() ? eof : input_[p_]; }
   [[nodiscard]] std::string_view remaining() const noexcept {
-    return p_ + 1 < input_.size() ? std::string_view(input_).substr(p_ + 1) : std::string_view();
+    return p_ + 1 < input_.size() ? input_.substr(p_ + 1) : std::string_view();
   }
   [[nodiscard]] std::string_view from_pointer() const noexcept {
-    return at_eof() ? std::string_view() : std::string_view(input_).substr(p_);
+    return at_eof() ? std::string_view() : input_.substr(p_);
   }
   // Decrease the pointer by one; the loop increases it again. Wrapping to
   // SIZE_MAX and back to 0 is how "pointer = -1" restarts the input.
   void back() noexcept { --p_; }
   [[nodiscard]] bool special() const noexcept { return special_; }
   // The run of input from the pointer (a byte the state has already found
-  // ordinary) up to, not including, the next byte for which `stop` holds, or
-  // the end. The caller handles the run as the state would byte by byte and
-  // then calls `skip` with it.
-  template <typename Stop>
-  [[nodiscard]] std::string_view run_until(Stop stop) const noexcept {
+  // ordinary) up to, not including, the next byte in `stop`, or the end. The
+  // caller handles the run as the state would byte by byte and then calls
+  // `skip` with it.
+  [[nodiscard]] std::string_view run_until(const ByteSet& stop) const noexcept {
+    const std::size_t n = input_.size();
+    const char* in = input_.data();
     std::size_t q = p_ + 1;
-    while (q < input_.size() && !stop(input_[q])) ++q;
-    return std::string_view(input_).substr(p_, q - p_);
+    // OPTIMIZATION: eight bytes at a time, with one branch, while none of
+    // them ends the run.
+    while (q + 8 <= n && (stop.bit(in[q]) | stop.bit(in[q + 1]) | stop.bit(in[q + 2]) |
+                          stop.bit(in[q + 3]) | stop.bit(in[q + 4]) | stop.bit(in[q + 5]) |
+                          stop.bit(in[q + 6]) | stop.bit(in[q + 7])) == 0)
+      q += 8;
+    while (q < n && !stop(in[q])) ++q;
+    return input_at(p_, q - p_);
   }
   // Leave the pointer on the run's last byte; the loop steps past it.
   void skip(std::string_view run) noexcept { p_ += run.size() - 1; }
-  void set_scheme(std::string scheme) {
-    url_.scheme_ = std::move(scheme);
-    special_ = is_special_scheme(url_.scheme_);
+  // The run from the pointer (a byte the state has already found ordinary)
+  // up to the next byte that ends it, UTF-8 percent-encoded into the
+  // serialization as the state would do byte by byte; the pointer is left on
+  // the run's last byte.
+  void encode_run(const EncodedRun& run) {
+    const auto* in = reinterpret_cast<const unsigned char*>(input_.data());
+    const std::size_t n = input_.size();
+    const auto kind = [&](std::size_t k) -> unsigned { return run.kind[in[k]]; };
+    std::size_t start = p_, i = p_;
+    for (;;) {
+      // OPTIMIZATION: eight bytes at a time, with one branch, while none of
+      // them is encoded or ends the run (most bytes of an address).
+      while (i + 8 <= n && (kind(i) | kind(i + 1) | kind(i + 2) | kind(i + 3) | kind(i + 4) |
+                            kind(i + 5) | kind(i + 6) | kind(i + 7)) == 0)
+        i += 8;
+      while (i < n && kind(i) == 0) ++i;
+      if (i == n || kind(i) == EncodedRun::ends) break;
+      out_.append(input_.data() + start, i - start);
+      const char escape[3] = {'%', hex_upper[in[i] >> 4], hex_upper[in[i] & 0x0F]};
+      out_.append(escape, 3);
+      start = ++i;
+    }
+    out_.append(input_.data() + start, i - start);
+    p_ = i - 1;
+  }
+
+  // The buffer of the authority, host, port and file host states: always a
+  // range of the input that ends right before the pointer.
+  [[nodiscard]] bool buffer_empty() const noexcept { return buffer_start_ == none; }
+  [[nodiscard]] std::string_view buffer() const noexcept {
+    return buffer_empty() ? std::string_view() : input_at(buffer_start_, p_ - buffer_start_);
+  }
+  void buffer_append(std::string_view run) noexcept {
+    if (buffer_empty()) buffer_start_ = static_cast<std::size_t>(run.data() - input_.data());
+  }
+  void buffer_clear() noexcept { buffer_start_ = none; }
+
+  // Sets the scheme; nothing but the scheme has been written yet.
+  void set_scheme(std::string_view scheme) {
+    special_ = is_special_scheme(scheme);
+    file_ = scheme == "file";
+    if (scheme.data() != out_.data()) out_.assign(scheme);
+    url_.scheme_end_ = out_.size();
+    out_ += ':';
   }
   [[nodiscard]] bool is_end_of_authority() const noexcept {
     const char ch = c();
     return at_eof() || ch == '/' || ch == '?' || ch == '#' || (special() && ch == '\\');
   }
 
-  void shorten_path() {
-    auto& path = url_.path_;
-    if (url_.scheme_ == "file" && path.size() == 1 && is_normalized_windows_drive_letter(path[0]))
-      return;
-    if (!path.empty()) path.pop_back();
+  // "//" and, as they come, the username and password.
+  void begin_authority() {
+    if (authority_started_) return;
+    authority_started_ = true;
+    out_ += "//";
   }
+  // Sets the host, or replaces the one already written (the file states do):
+  // nothing after the host has been written yet.
+  void set_host(Host host) {
+    if (host_written_) {
+      out_.resize(url_.host_start_);
+    } else {
+      begin_authority();
+      // Credentials: "username[:password]@", the ':' only with a password,
+      // the '@' only with either.
+      const std::size_t username_start = url_.scheme_end_ + 3;
+      if (!password_token_seen_) url_.username_end_ = out_.size();
+      if (password_token_seen_ && out_.size() == url_.username_end_ + 1) out_.pop_back();
+      if (out_.size() > username_start) out_ += '@';
+      url_.host_start_ = out_.size();
+      host_written_ = true;
+    }
+    append_serialized_host(out_, host);
+    url_.host_end_ = out_.size();
+    url_.host_ = std::move(host);
+  }
+  void set_port(std::uint16_t port) {
+    url_.port_ = port;
+    char digits[6];
+    const auto r = std::to_chars(digits, digits + sizeof digits, port);
+    out_ += ':';
+    out_.append(digits, r.ptr);
+  }
+  // The path starts where the authority ends; called before anything of the
+  // path, query or fragment is written.
+  void start_path() {
+    if (path_started_) return;
+    path_started_ = true;
+    url_.path_start_ = out_.size();
+  }
+  [[nodiscard]] std::string_view path() const noexcept {
+    return std::string_view(out_).substr(url_.path_start_);
+  }
+  // A new path segment: "/" and then its bytes, appended as they come.
+  void open_segment() {
+    start_path();
+    segment_start_ = out_.size();
+    segment_open_ = true;
+    out_ += '/';
+  }
+  void begin_query() {
+    start_path();
+    url_.query_start_ = out_.size();
+    out_ += '?';
+  }
+  void begin_fragment() {
+    start_path();
+    url_.fragment_start_ = out_.size();
+    out_ += '#';
+  }
+
+  void shorten_path() {
+    // The path is the last component written; each segment is "/" segment.
+    const std::string_view path = this->path();
+    if (path.empty()) return;
+    const auto last = path.rfind('/');
+    if (file_ && last == 0 && is_normalized_windows_drive_letter(path.substr(1))) return;
+    out_.resize(url_.path_start_ + last);
+  }
+  // The base's username, password, host and port, as its serialization has them.
   void copy_base_authority() {
-    url_.username_ = base_->username_;
-    url_.password_ = base_->password_;
+    if (!base_->host_) return;  // then it has no credentials either
+    const std::size_t shift = out_.size() - (base_->scheme_end_ + 1);
+    out_.append(base_->part(base_->scheme_end_ + 1, base_->path_start_));
+    authority_started_ = host_written_ = true;
+    url_.username_end_ = base_->username_end_ + shift;
+    url_.host_start_ = base_->host_start_ + shift;
+    url_.host_end_ = base_->host_end_ + shift;
     url_.host_ = base_->host_;
     url_.port_ = base_->port_;
+  }
+  void copy_base_path() {
+    start_path();
+    out_.append(base_->path_view());
+  }
+  void copy_base_query() {
+    if (base_->query_start_ == none) return;
+    begin_query();
+    out_.append(base_->part(base_->query_start_ + 1, base_->query_end()));
+  }
+  // After the base's path, at the input's '?', '#' or end: a query of the
+  // input replaces the base's; a fragment or the end keeps it.
+  void query_or_fragment_after_base(char ch) {
+    if (ch == '?' && !at_eof()) {
+      begin_query();
+      state_ = State::query;
+      return;
+    }
+    copy_base_query();
+    if (ch == '#' && !at_eof()) {
+      begin_fragment();
+      state_ = State::fragment;
+    }
   }
   static std::unexpected<ParseError> failure(const char* message) {
     return std::unexpected(ParseError{message});
   }
+  std::expected<Url, ParseError> finish();
 
-  std::string input_;
+  std::string storage_;  // the preprocessed input, when it differs from the input
+  std::string_view input_;
   const Url* base_;
   Url url_;
+  std::string& out_ = url_.href_;  // the serialization being written
   std::size_t p_ = 0;
   State state_ = State::scheme_start;
-  std::string buffer_;
-  bool special_ = false;  // whether url_'s scheme is special
+  std::size_t buffer_start_ = none;
+  std::size_t segment_start_ = 0;  // the '/' of the path segment being written
+  std::uint32_t port_ = 0;         // the port state's digits, saturated above 65535
+  bool special_ = false;           // whether url_'s scheme is special
+  bool file_ = false;              // whether url_'s scheme is "file"
+  bool authority_started_ = false, host_written_ = false, path_started_ = false;
+  bool segment_open_ = false;
   bool at_sign_seen_ = false, inside_brackets_ = false, password_token_seen_ = false;
 };
 
 std::expected<Url, ParseError> Parser::run() {
-  buffer_.reserve(input_.size());
   for (;; ++p_) {
     const char ch = c();
     switch (state_) {
       case State::scheme_start:
         if (is_alpha(ch)) {
-          buffer_ += lower(ch);
+          out_ += lower(ch);  // the scheme is written as it is read
           state_ = State::scheme;
         } else {
           state_ = State::no_scheme;
@@ -185,14 +433,19 @@ std::expected<Url, ParseError> Parser::run() {
         break;
 
       case State::scheme:
-        if (!at_eof() && (is_alpha(ch) || is_digit(ch) || ch == '+' || ch == '-' || ch == '.')) {
-          buffer_ += lower(ch);
+        if (!at_eof() && is_scheme_code_point(ch)) {
+          // The rest of the scheme at once.
+          std::size_t q = p_ + 1;
+          while (q < input_.size() && is_scheme_code_point(input_[q])) ++q;
+          const std::size_t from = out_.size();
+          out_.append(input_at(p_, q - p_));
+          for (std::size_t i = from; i < out_.size(); ++i) out_[i] = lower(out_[i]);
+          p_ = q - 1;
         } else if (ch == ':' && !at_eof()) {
-          set_scheme(std::move(buffer_));
-          buffer_.clear();
-          if (url_.scheme_ == "file") {
+          set_scheme(out_);
+          if (file_) {
             state_ = State::file;
-          } else if (special() && base_ != nullptr && base_->scheme_ == url_.scheme_) {
+          } else if (special() && base_ != nullptr && base_->scheme() == url_.scheme()) {
             state_ = State::special_relative_or_authority;
           } else if (special()) {
             state_ = State::special_authority_slashes;
@@ -200,12 +453,13 @@ std::expected<Url, ParseError> Parser::run() {
             state_ = State::path_or_authority;
             ++p_;
           } else {
-            url_.opaque_path_.emplace();
+            url_.opaque_path_ = true;
+            start_path();
             state_ = State::opaque_path;
           }
         } else {
           // Not a scheme after all: start over in the no-scheme state.
-          buffer_.clear();
+          out_.clear();
           state_ = State::no_scheme;
           p_ = static_cast<std::size_t>(-1);
         }
@@ -216,13 +470,14 @@ std::expected<Url, ParseError> Parser::run() {
           return failure("relative URL without a base");
         }
         if (base_->has_opaque_path()) {
-          set_scheme(base_->scheme_);
-          url_.opaque_path_ = base_->opaque_path_;
-          url_.query_ = base_->query_;
-          url_.fragment_.emplace();
+          set_scheme(base_->scheme());
+          url_.opaque_path_ = true;
+          copy_base_path();
+          copy_base_query();
+          begin_fragment();
           state_ = State::fragment;
         } else {
-          state_ = base_->scheme_ != "file" ? State::relative : State::file;
+          state_ = base_->scheme() != "file" ? State::relative : State::file;
           back();
         }
         break;
@@ -247,24 +502,20 @@ std::expected<Url, ParseError> Parser::run() {
         break;
 
       case State::relative:
-        set_scheme(base_->scheme_);
+        set_scheme(base_->scheme());
         if (ch == '/' || (special() && ch == '\\')) {
           state_ = State::relative_slash;
         } else {
+          // The base's authority, path and query.
           copy_base_authority();
-          url_.path_ = base_->path_;
-          url_.query_ = base_->query_;
-          if (ch == '?') {
-            url_.query_.emplace();
-            state_ = State::query;
-          } else if (ch == '#') {
-            url_.fragment_.emplace();
-            state_ = State::fragment;
-          } else if (!at_eof()) {
-            url_.query_.reset();
+          copy_base_path();
+          if (ch != '?' && ch != '#' && !at_eof()) {
+            // The query becomes null (it is never copied).
             shorten_path();
             state_ = State::path;
             back();
+          } else {
+            query_or_fragment_after_base(ch);
           }
         }
         break;
@@ -299,79 +550,72 @@ std::expected<Url, ParseError> Parser::run() {
 
       case State::authority:
         if (ch == '@') {
-          if (at_sign_seen_) buffer_.insert(0, "%40");
+          // The buffer so far is credentials: percent-encoded into the
+          // username, or after the first ':' into the password.
+          begin_authority();
+          if (at_sign_seen_) out_ += "%40";  // the '@' seen before it
           at_sign_seen_ = true;
-          for (const char b : buffer_) {
+          for (const char b : buffer()) {
             if (b == ':' && !password_token_seen_) {
               password_token_seen_ = true;
+              url_.username_end_ = out_.size();
+              out_ += ':';
               continue;
             }
-            encode_byte(password_token_seen_ ? url_.password_ : url_.username_, b,
-                        EncodeSet::userinfo);
+            encode_byte(out_, b, EncodeSet::userinfo);
           }
-          buffer_.clear();
+          buffer_clear();
         } else if (is_end_of_authority()) {
-          if (at_sign_seen_ && buffer_.empty()) return failure("host missing");
-          p_ -= buffer_.size() + 1;
-          buffer_.clear();
+          if (at_sign_seen_ && buffer_empty()) return failure("host missing");
+          // Back to the start of the buffer: it is read again as the host.
+          if (!buffer_empty()) p_ = buffer_start_;
+          back();
+          buffer_clear();
           state_ = State::host;
         } else {
-          const bool is_special = special();
-          const auto run = run_until([is_special](char b) {
-            return b == '@' || b == '/' || b == '?' || b == '#' || (is_special && b == '\\');
-          });
-          buffer_.append(run);
+          const auto run = run_until(special() ? authority_end_special : authority_end);
+          buffer_append(run);
           skip(run);
         }
         break;
 
       case State::host:
         if (ch == ':' && !inside_brackets_ && !at_eof()) {
-          if (buffer_.empty()) return failure("host missing");
-          auto host = parse_host(buffer_, !special());
+          if (buffer_empty()) return failure("host missing");
+          auto host = parse_host(buffer(), !special());
           if (!host) return std::unexpected(std::move(host.error()));
-          url_.host_ = std::move(*host);
-          buffer_.clear();
+          set_host(std::move(*host));
+          buffer_clear();
           state_ = State::port;
         } else if (is_end_of_authority()) {
-          back();
-          if (special() && buffer_.empty()) return failure("host missing");
-          auto host = parse_host(buffer_, !special());
+          if (special() && buffer_empty()) return failure("host missing");
+          auto host = parse_host(buffer(), !special());
           if (!host) return std::unexpected(std::move(host.error()));
-          url_.host_ = std::move(*host);
-          buffer_.clear();
+          set_host(std::move(*host));
+          buffer_clear();
           state_ = State::path_start;
+          back();
         } else if (ch == '[' || ch == ']') {
           inside_brackets_ = ch == '[';
-          buffer_ += ch;
+          buffer_append(input_at(p_, 1));
         } else {
-          const bool is_special = special();
-          const auto run = run_until([is_special](char b) {
-            return b == ':' || b == '[' || b == ']' || b == '/' || b == '?' || b == '#' ||
-                   (is_special && b == '\\');
-          });
-          buffer_.append(run);
+          const auto run = run_until(special() ? host_end_special : host_end);
+          buffer_append(run);
           skip(run);
         }
         break;
 
       case State::port:
         if (!at_eof() && is_digit(ch)) {
-          buffer_ += ch;
+          buffer_append(input_at(p_, 1));
+          port_ = std::min<std::uint32_t>(port_ * 10 + static_cast<std::uint32_t>(ch - '0'), 65536);
         } else if (is_end_of_authority()) {
-          if (!buffer_.empty()) {
-            std::uint32_t port = 0;
-            for (const char d : buffer_) {
-              port = port * 10 + static_cast<std::uint32_t>(d - '0');
-              if (port > 65535) return failure("port out of range");
-            }
-            const auto value = static_cast<std::uint16_t>(port);
-            if (special_scheme_port(url_.scheme_) == value) {
-              url_.port_.reset();
-            } else {
-              url_.port_ = value;
-            }
-            buffer_.clear();
+          if (!buffer_empty()) {
+            if (port_ > 65535) return failure("port out of range");
+            const auto value = static_cast<std::uint16_t>(port_);
+            // The scheme's default port is not kept.
+            if (special_scheme_port(url_.scheme()) != value) set_port(value);
+            buffer_clear();
           }
           state_ = State::path_start;
           back();
@@ -382,28 +626,23 @@ std::expected<Url, ParseError> Parser::run() {
 
       case State::file:
         set_scheme("file");
-        url_.host_ = EmptyHost{};
+        set_host(EmptyHost{});
         if (ch == '/' || ch == '\\') {
           state_ = State::file_slash;
-        } else if (base_ != nullptr && base_->scheme_ == "file") {
-          url_.host_ = base_->host_;
-          url_.path_ = base_->path_;
-          url_.query_ = base_->query_;
-          if (ch == '?') {
-            url_.query_.emplace();
-            state_ = State::query;
-          } else if (ch == '#') {
-            url_.fragment_.emplace();
-            state_ = State::fragment;
-          } else if (!at_eof()) {
-            url_.query_.reset();
+        } else if (base_ != nullptr && base_->scheme() == "file") {
+          // The base's host, path and query.
+          if (base_->host_) set_host(*base_->host_);
+          if (ch != '?' && ch != '#' && !at_eof()) {
+            // The query becomes null (it is never copied).
             if (!starts_with_windows_drive_letter(from_pointer())) {
+              copy_base_path();
               shorten_path();
-            } else {
-              url_.path_.clear();
-            }
+            }  // else the path is empty
             state_ = State::path;
             back();
+          } else {
+            copy_base_path();
+            query_or_fragment_after_base(ch);
           }
         } else {
           state_ = State::path;
@@ -415,11 +654,14 @@ std::expected<Url, ParseError> Parser::run() {
         if (ch == '/' || ch == '\\') {
           state_ = State::file_host;
         } else {
-          if (base_ != nullptr && base_->scheme_ == "file") {
-            url_.host_ = base_->host_;
-            if (!starts_with_windows_drive_letter(from_pointer()) && !base_->path_.empty() &&
-                is_normalized_windows_drive_letter(base_->path_[0])) {
-              url_.path_.push_back(base_->path_[0]);
+          if (base_ != nullptr && base_->scheme() == "file") {
+            if (base_->host_) set_host(*base_->host_);
+            const auto base_segments = base_->path_segments();
+            if (!starts_with_windows_drive_letter(from_pointer()) && !base_segments.empty() &&
+                is_normalized_windows_drive_letter(base_segments[0])) {
+              start_path();
+              out_ += '/';
+              out_ += base_segments[0];
             }
           }
           state_ = State::path;
@@ -429,28 +671,31 @@ std::expected<Url, ParseError> Parser::run() {
 
       case State::file_host:
         if (at_eof() || ch == '/' || ch == '\\' || ch == '?' || ch == '#') {
+          const std::string_view buffer = this->buffer();
           back();
-          if (is_windows_drive_letter(buffer_)) {
+          if (is_windows_drive_letter(buffer)) {
             // The Windows drive letter quirk: the buffer is kept and becomes
             // the first path segment in the path state.
+            open_segment();
+            out_ += buffer;
             state_ = State::path;
-          } else if (buffer_.empty()) {
-            url_.host_ = EmptyHost{};
+          } else if (buffer.empty()) {
+            set_host(EmptyHost{});
             state_ = State::path_start;
           } else {
-            auto host = parse_host(buffer_, !special());
+            auto host = parse_host(buffer, !special());
             if (!host) return std::unexpected(std::move(host.error()));
             const auto* domain = std::get_if<Domain>(&*host);
             if (domain != nullptr && domain->name == "localhost") {
-              url_.host_ = EmptyHost{};
+              set_host(EmptyHost{});
             } else {
-              url_.host_ = std::move(*host);
+              set_host(std::move(*host));
             }
-            buffer_.clear();
             state_ = State::path_start;
           }
+          buffer_clear();
         } else {
-          buffer_ += ch;
+          buffer_append(input_at(p_, 1));
         }
         break;
 
@@ -459,10 +704,10 @@ std::expected<Url, ParseError> Parser::run() {
           state_ = State::path;
           if (ch != '/' && ch != '\\') back();
         } else if (ch == '?' && !at_eof()) {
-          url_.query_.emplace();
+          begin_query();
           state_ = State::query;
         } else if (ch == '#' && !at_eof()) {
-          url_.fragment_.emplace();
+          begin_fragment();
           state_ = State::fragment;
         } else if (!at_eof()) {
           state_ = State::path;
@@ -471,33 +716,30 @@ std::expected<Url, ParseError> Parser::run() {
         break;
 
       case State::path: {
+        if (!segment_open_) open_segment();
         const bool slash = !at_eof() && (ch == '/' || (special() && ch == '\\'));
         if (at_eof() || slash || ch == '?' || ch == '#') {
-          if (is_double_dot(buffer_)) {
+          // The buffer is the segment written since its '/'.
+          const std::string_view buffer = std::string_view(out_).substr(segment_start_ + 1);
+          if (is_double_dot(buffer)) {
+            out_.resize(segment_start_);
             shorten_path();
-            if (!slash) url_.path_.emplace_back();
-          } else if (is_single_dot(buffer_) && !slash) {
-            url_.path_.emplace_back();
-          } else if (!is_single_dot(buffer_)) {
-            if (url_.scheme_ == "file" && url_.path_.empty() && is_windows_drive_letter(buffer_))
-              buffer_[1] = ':';
-            url_.path_.push_back(std::move(buffer_));
+            if (!slash) out_ += '/';  // an empty last segment
+          } else if (is_single_dot(buffer)) {
+            out_.resize(slash ? segment_start_ : segment_start_ + 1);
+          } else if (file_ && segment_start_ == url_.path_start_ && is_windows_drive_letter(buffer)) {
+            out_[segment_start_ + 2] = ':';
           }
-          buffer_.clear();
+          segment_open_ = false;
           if (ch == '?' && !at_eof()) {
-            url_.query_.emplace();
+            begin_query();
             state_ = State::query;
           } else if (ch == '#' && !at_eof()) {
-            url_.fragment_.emplace();
+            begin_fragment();
             state_ = State::fragment;
           }
         } else {
-          const bool is_special = special();
-          const auto run = run_until([is_special](char b) {
-            return b == '/' || b == '?' || b == '#' || (is_special && b == '\\');
-          });
-          percent_encode_append(buffer_, run, EncodeSet::path);
-          skip(run);
+          encode_run(special() ? path_run_special : path_run);
         }
         break;
       }
@@ -505,44 +747,37 @@ std::expected<Url, ParseError> Parser::run() {
       case State::opaque_path:
         if (at_eof()) break;
         if (ch == '?') {
-          url_.query_.emplace();
+          begin_query();
           state_ = State::query;
         } else if (ch == '#') {
-          url_.fragment_.emplace();
+          begin_fragment();
           state_ = State::fragment;
         } else if (ch == ' ') {
           // A space right before the query or fragment is encoded, so that
           // the path cannot end in a space that re-parsing would strip.
           const auto rest = remaining();
-          *url_.opaque_path_ += (rest.starts_with('?') || rest.starts_with('#')) ? "%20" : " ";
+          out_ += (rest.starts_with('?') || rest.starts_with('#')) ? "%20" : " ";
         } else {
-          const auto run = run_until([](char b) { return b == '?' || b == '#' || b == ' '; });
-          percent_encode_append(*url_.opaque_path_, run, EncodeSet::c0_control);
-          skip(run);
+          encode_run(opaque_path_run);
         }
         break;
 
       case State::query:
+        // The query is percent-encoded as it is read rather than from a
+        // buffer at its end: the encode set does not depend on what follows.
         if (at_eof() || ch == '#') {
-          percent_encode_append(*url_.query_, buffer_,
-                                special() ? EncodeSet::special_query : EncodeSet::query);
-          buffer_.clear();
           if (ch == '#' && !at_eof()) {
-            url_.fragment_.emplace();
+            begin_fragment();
             state_ = State::fragment;
           }
         } else {
-          const auto run = run_until([](char b) { return b == '#'; });
-          buffer_.append(run);
-          skip(run);
+          encode_run(special() ? special_query_run : query_run);
         }
         break;
 
       case State::fragment:
         if (!at_eof()) {  // the fragment runs to the end of the input
-          const auto run = run_until([](char) { return false; });
-          percent_encode_append(*url_.fragment_, run, EncodeSet::fragment);
-          skip(run);
+          encode_run(fragment_run);
         }
         break;
     }
@@ -550,11 +785,26 @@ std::expected<Url, ParseError> Parser::run() {
     // pointer back onto the input: the parser is done.
     if (p_ == input_.size()) break;
   }
+  return finish();
+}
+
+std::expected<Url, ParseError> Parser::finish() {
+  start_path();  // an empty path
+  // The URL serializer's step 3: with no host, a path of more than one
+  // segment whose first is empty gets "/." before it, so that it is not read
+  // back as an authority.
+  if (!url_.host_ && !url_.opaque_path_ && path().starts_with("//")) {
+    out_.insert(url_.path_start_, "/.");
+    url_.path_start_ += 2;
+    if (url_.query_start_ != none) url_.query_start_ += 2;
+    if (url_.fragment_start_ != none) url_.fragment_start_ += 2;
+  }
+  if (!url_.host_) url_.username_end_ = url_.host_start_ = url_.host_end_ = url_.path_start_;
   return std::move(url_);
 }
 
 std::expected<Url, ParseError> parse(std::string_view input, const Url* base) {
-  return Parser(preprocess(input), base).run();
+  return Parser(input, base).run();
 }
 
 }  // namespace talvo::url

@@ -1,5 +1,6 @@
 #include "url/percent_encoding.hpp"
 
+#include <array>
 #include <cstdint>
 
 namespace talvo::url {
@@ -49,53 +50,58 @@ std::size_t utf8_sequence(std::string_view s, std::size_t& bad) noexcept {
 
 }  // namespace
 
-bool in_encode_set(unsigned char b, EncodeSet set) noexcept {
-  // C0 control percent-encode set: C0 controls and everything above '~'.
-  if (b < 0x20 || b > 0x7E) return true;
-  switch (set) {
-    case EncodeSet::c0_control:
-      return false;
-    case EncodeSet::fragment:
-      return b == ' ' || b == '"' || b == '<' || b == '>' || b == '`';
-    default:
-      break;
-  }
-  // query set
-  if (b == ' ' || b == '"' || b == '#' || b == '<' || b == '>') return true;
-  if (set == EncodeSet::query) return false;
-  if (set == EncodeSet::special_query) return b == '\'';
-  // path set
-  if (b == '?' || b == '^' || b == '`' || b == '{' || b == '}') return true;
-  if (set == EncodeSet::path) return false;
-  // userinfo set
-  if (b == '/' || b == ':' || b == ';' || b == '=' || b == '@' || (b >= '[' && b <= ']') ||
-      b == '|')
-    return true;
-  if (set == EncodeSet::userinfo) return false;
-  // component set
-  if ((b >= '$' && b <= '&') || b == '+' || b == ',') return true;
-  if (set == EncodeSet::component) return false;
-  // application/x-www-form-urlencoded set
-  return b == '!' || (b >= '\'' && b <= ')') || b == '~';
+namespace {
+
+void append_escape(std::string& out, unsigned char b) {
+  const char escape[3] = {'%', hex_upper[b >> 4], hex_upper[b & 0x0F]};
+  out.append(escape, 3);
 }
+
+// Appends `text` to `out`, the bytes of the set in `mask` percent-encoded.
+// Bytes kept as they are are appended in runs.
+void encode(std::string& out, std::string_view text, unsigned mask) {
+  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  const auto care = [&](std::size_t k) -> unsigned { return detail::encode_set_bits[data[k]] & mask; };
+  std::size_t start = 0, i = 0;
+  for (;;) {
+    // OPTIMIZATION: eight bytes at a time, with one branch, while none of
+    // them is encoded (most bytes of an address).
+    while (i + 8 <= n && (care(i) | care(i + 1) | care(i + 2) | care(i + 3) | care(i + 4) |
+                          care(i + 5) | care(i + 6) | care(i + 7)) == 0)
+      i += 8;
+    while (i < n && care(i) == 0) ++i;
+    if (i == n) break;
+    out.append(text.data() + start, i - start);
+    append_escape(out, data[i]);
+    start = ++i;
+  }
+  out.append(text.data() + start, i - start);
+}
+
+}  // namespace
 
 void percent_encode_append(std::string& out, std::string_view text, EncodeSet set,
                            bool space_as_plus) {
-  std::size_t start = 0;  // bytes kept as they are are appended in runs
+  const unsigned mask = 1u << static_cast<unsigned>(set);
+  if (!space_as_plus) {
+    encode(out, text, mask);
+    return;
+  }
+  std::size_t start = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto b = static_cast<unsigned char>(text[i]);
-    const bool plus = space_as_plus && b == ' ';
-    if (!plus && !in_encode_set(b, set)) continue;
-    out.append(text.substr(start, i - start));
+    const bool plus = b == ' ';
+    if (!plus && (detail::encode_set_bits[b] & mask) == 0) continue;
+    out.append(text.data() + start, i - start);
     start = i + 1;
     if (plus) {
       out += '+';
     } else {
-      const char escape[3] = {'%', hex_upper[b >> 4], hex_upper[b & 0x0F]};
-      out.append(escape, 3);
+      append_escape(out, b);
     }
   }
-  out.append(text.substr(start));
+  out.append(text.data() + start, text.size() - start);
 }
 
 std::string percent_encode(std::string_view text, EncodeSet set, bool space_as_plus) {

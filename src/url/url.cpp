@@ -1,5 +1,5 @@
-// WHATWG URL Standard: the URL serializer, the origin and the getters of the
-// URL API.
+// WHATWG URL Standard: the origin and the getters of the URL API, all cut
+// from the serialization the parser made (see url.hpp).
 #include <charconv>
 #include <string>
 
@@ -17,9 +17,24 @@ std::string decimal(unsigned value) {
 }  // namespace
 
 std::optional<std::uint16_t> special_scheme_port(std::string_view scheme) noexcept {
-  if (scheme == "http" || scheme == "ws") return 80;
-  if (scheme == "https" || scheme == "wss") return 443;
-  if (scheme == "ftp") return 21;
+  // OPTIMIZATION: told apart by length first.
+  switch (scheme.size()) {
+    case 2:
+      if (scheme == "ws") return 80;
+      break;
+    case 3:
+      if (scheme == "wss") return 443;
+      if (scheme == "ftp") return 21;
+      break;
+    case 4:
+      if (scheme == "http") return 80;
+      break;
+    case 5:
+      if (scheme == "https") return 443;
+      break;
+    default:
+      break;
+  }
   return std::nullopt;
 }
 
@@ -27,102 +42,91 @@ bool is_special_scheme(std::string_view scheme) noexcept {
   return scheme == "file" || special_scheme_port(scheme).has_value();
 }
 
-bool Url::is_special() const noexcept { return is_special_scheme(scheme_); }
+bool Url::is_special() const noexcept { return is_special_scheme(scheme()); }
 
 std::optional<std::uint16_t> Url::default_port() const noexcept {
-  return special_scheme_port(scheme_);
+  return special_scheme_port(scheme());
 }
 
 std::optional<std::uint16_t> Url::port_or_default() const noexcept {
   return port_ ? port_ : default_port();
 }
 
-std::string Url::pathname() const {
-  // URL path serializer.
-  if (opaque_path_) return *opaque_path_;
-  std::string out;
-  for (const auto& segment : path_) {
-    out += '/';
-    out += segment;
-  }
-  return out;
+std::string_view Url::username() const noexcept {
+  return host_ ? part(scheme_end_ + 3, username_end_) : std::string_view();
 }
 
-std::string Url::href() const {
-  // URL serializer.
-  std::string out = scheme_;
-  out += ':';
-  if (host_) {
-    out += "//";
-    if (!username_.empty() || !password_.empty()) {
-      out += username_;
-      if (!password_.empty()) {
-        out += ':';
-        out += password_;
-      }
-      out += '@';
-    }
-    out += serialize_host(*host_);
-    if (port_) {
-      out += ':';
-      out += decimal(*port_);
-    }
+std::string_view Url::password() const noexcept {
+  // Between the ':' after the username and the '@' before the host.
+  return host_ && host_start_ > username_end_ + 1 ? part(username_end_ + 1, host_start_ - 1)
+                                                  : std::string_view();
+}
+
+std::optional<std::string_view> Url::query() const noexcept {
+  if (query_start_ == none) return std::nullopt;
+  return part(query_start_ + 1, query_end());
+}
+
+std::optional<std::string_view> Url::fragment() const noexcept {
+  if (fragment_start_ == none) return std::nullopt;
+  return part(fragment_start_ + 1, href_.size());
+}
+
+std::vector<std::string_view> Url::path_segments() const {
+  std::vector<std::string_view> segments;
+  if (opaque_path_) return segments;
+  // Each segment is written as "/" and the segment.
+  std::string_view path = path_view();
+  while (!path.empty()) {
+    path.remove_prefix(1);
+    const auto slash = path.find('/');
+    segments.push_back(path.substr(0, slash));
+    path.remove_prefix(slash == std::string_view::npos ? path.size() : slash);
   }
-  // Step 3: keep "/." so that a path starting with an empty segment is not
-  // read back as an authority.
-  if (!host_ && !opaque_path_ && path_.size() > 1 && path_[0].empty()) out += "/.";
-  out += pathname();
-  if (query_) {
-    out += '?';
-    out += *query_;
-  }
-  if (fragment_) {
-    out += '#';
-    out += *fragment_;
-  }
-  return out;
+  return segments;
 }
 
 std::string Url::origin() const {
-  if (scheme_ == "blob") {
+  const std::string_view s = scheme();
+  if (s == "blob") {
     // The origin of the URL in the blob URL's path, for http and https only.
-    const auto inner = parse(pathname());
+    const auto inner = parse(path_view());
     if (inner && (inner->scheme() == "http" || inner->scheme() == "https")) return inner->origin();
     return "null";
   }
-  if (!special_scheme_port(scheme_) || !host_) return "null";  // opaque origin
-  std::string out = scheme_;
-  out += "://";
-  out += serialize_host(*host_);
-  if (port_) {
-    out += ':';
-    out += decimal(*port_);
-  }
+  if (!special_scheme_port(s) || !host_) return "null";  // opaque origin
+  // scheme "://" host [":" port]: the serialization without the credentials.
+  const std::string_view scheme_and_slashes = part(0, scheme_end_ + 3);
+  const std::string_view host_and_port = part(host_start_, path_start_);
+  std::string out;
+  out.reserve(scheme_and_slashes.size() + host_and_port.size());
+  out += scheme_and_slashes;
+  out += host_and_port;
   return out;
 }
 
 std::string Url::host_text() const {
-  if (!host_) return {};
-  std::string out = serialize_host(*host_);
-  if (port_) {
-    out += ':';
-    out += decimal(*port_);
-  }
-  return out;
+  return host_ ? std::string(part(host_start_, path_start_)) : std::string();
 }
 
-std::string Url::hostname() const { return host_ ? serialize_host(*host_) : std::string(); }
+std::string Url::hostname() const {
+  return host_ ? std::string(part(host_start_, host_end_)) : std::string();
+}
 
-std::string Url::protocol() const { return scheme_ + ":"; }
+std::string Url::protocol() const { return std::string(part(0, scheme_end_ + 1)); }
 
 std::string Url::port_text() const { return port_ ? decimal(*port_) : std::string(); }
 
 std::string Url::search() const {
-  return query_ && !query_->empty() ? "?" + *query_ : std::string();
+  return query_start_ != none && query_end() > query_start_ + 1
+             ? std::string(part(query_start_, query_end()))
+             : std::string();
 }
 
 std::string Url::hash() const {
-  return fragment_ && !fragment_->empty() ? "#" + *fragment_ : std::string();
+  return fragment_start_ != none && href_.size() > fragment_start_ + 1
+             ? std::string(part(fragment_start_, href_.size()))
+             : std::string();
 }
 
 }  // namespace talvo::url

@@ -45,19 +45,23 @@ class Url;
 // U+FFFD) with an optional base URL.
 std::expected<Url, ParseError> parse(std::string_view input, const Url* base = nullptr);
 
+// The URL record, kept as its serialization (the URL serializer's output,
+// made once by the parser) with the offsets of its components, and the host
+// as a value. Every accessor is a view of the one buffer, so a parse costs
+// that buffer and at most the host's name.
 class Url {
  public:
-  // Accessors over the URL record.
-  [[nodiscard]] const std::string& scheme() const noexcept { return scheme_; }  // no ":"
-  [[nodiscard]] const std::string& username() const noexcept { return username_; }
-  [[nodiscard]] const std::string& password() const noexcept { return password_; }
+  // Accessors over the URL record; views into this Url.
+  [[nodiscard]] std::string_view scheme() const noexcept { return part(0, scheme_end_); }  // no ":"
+  [[nodiscard]] std::string_view username() const noexcept;
+  [[nodiscard]] std::string_view password() const noexcept;
   [[nodiscard]] const std::optional<Host>& host() const noexcept { return host_; }  // nullopt: null host
   [[nodiscard]] std::optional<std::uint16_t> port() const noexcept { return port_; }  // nullopt: none / default
-  [[nodiscard]] const std::optional<std::string>& query() const noexcept { return query_; }
-  [[nodiscard]] const std::optional<std::string>& fragment() const noexcept { return fragment_; }
-  [[nodiscard]] bool has_opaque_path() const noexcept { return opaque_path_.has_value(); }
+  [[nodiscard]] std::optional<std::string_view> query() const noexcept;     // without "?"
+  [[nodiscard]] std::optional<std::string_view> fragment() const noexcept;  // without "#"
+  [[nodiscard]] bool has_opaque_path() const noexcept { return opaque_path_; }
   // The path's segments (empty when the path is opaque).
-  [[nodiscard]] const std::vector<std::string>& path_segments() const noexcept { return path_; }
+  [[nodiscard]] std::vector<std::string_view> path_segments() const;
 
   [[nodiscard]] bool is_special() const noexcept;
   // The special scheme's default port, if it has one.
@@ -66,9 +70,9 @@ class Url {
   [[nodiscard]] std::optional<std::uint16_t> port_or_default() const noexcept;
 
   // Serialisations, as the URL API of a browser reports them.
-  [[nodiscard]] std::string href() const;       // the URL serializer
+  [[nodiscard]] std::string href() const { return href_; }  // the URL serializer
   [[nodiscard]] std::string origin() const;     // ASCII serialisation of the origin, "null" when opaque
-  [[nodiscard]] std::string pathname() const;   // the URL path serializer
+  [[nodiscard]] std::string pathname() const { return std::string(path_view()); }  // the URL path serializer
   [[nodiscard]] std::string host_text() const;  // "host" getter: host[:port]
   [[nodiscard]] std::string hostname() const;   // "hostname" getter
   [[nodiscard]] std::string protocol() const;   // "protocol" getter: scheme and ":"
@@ -76,21 +80,37 @@ class Url {
   [[nodiscard]] std::string search() const;     // "search" getter: "?" and query, or empty
   [[nodiscard]] std::string hash() const;       // "hash" getter: "#" and fragment, or empty
 
-  friend bool operator==(const Url& a, const Url& b) { return a.href() == b.href(); }
+  friend bool operator==(const Url& a, const Url& b) { return a.href_ == b.href_; }
 
   friend std::expected<Url, ParseError> parse(std::string_view, const Url*);
   friend class Parser;
 
  private:
-  std::string scheme_;
-  std::string username_;
-  std::string password_;
+  static constexpr std::size_t none = static_cast<std::size_t>(-1);
+  [[nodiscard]] std::string_view part(std::size_t from, std::size_t to) const noexcept {
+    return std::string_view(href_).substr(from, to - from);
+  }
+  [[nodiscard]] std::size_t path_end() const noexcept {
+    return query_start_ != none ? query_start_ : query_end();
+  }
+  [[nodiscard]] std::size_t query_end() const noexcept {
+    return fragment_start_ != none ? fragment_start_ : href_.size();
+  }
+  [[nodiscard]] std::string_view path_view() const noexcept { return part(path_start_, path_end()); }
+
+  // scheme ":" ["//" [username [":" password] "@"] host [":" port]] ["/."]
+  // path ["?" query] ["#" fragment]
+  std::string href_;
   std::optional<Host> host_;
   std::optional<std::uint16_t> port_;
-  std::vector<std::string> path_;          // segments, when not opaque
-  std::optional<std::string> opaque_path_; // the opaque path, when there is one
-  std::optional<std::string> query_;
-  std::optional<std::string> fragment_;
+  std::size_t scheme_end_ = 0;       // the ':' after the scheme
+  std::size_t username_end_ = 0;     // with a host: the username is [scheme_end_ + 3, here)
+  std::size_t host_start_ = 0;       // the host's serialization, [host_start_, host_end_)
+  std::size_t host_end_ = 0;
+  std::size_t path_start_ = 0;       // after the port, and after "/." when the serializer adds it
+  std::size_t query_start_ = none;   // the '?', or none for a null query
+  std::size_t fragment_start_ = none;  // the '#', or none for a null fragment
+  bool opaque_path_ = false;
 };
 
 }  // namespace talvo::url

@@ -14,7 +14,7 @@ std::string join(std::string base, std::string_view name) {
 
 std::optional<std::string> base_folder(const std::optional<std::string>& xdg, const std::optional<std::string>& home,
                                        std::string_view fallback) {
-  if (absolute(xdg)) return *xdg;
+  if (absolute(xdg)) return xdg;
   if (absolute(home)) return join(*home, fallback);
   return std::nullopt;
 }
@@ -36,7 +36,7 @@ std::optional<ProfileFolders> profile_folders(const Environment& environment, st
 
 std::optional<std::string> download_folder(const std::optional<std::string>& desktop_download_dir,
                                            const std::optional<std::string>& home) {
-  if (absolute(desktop_download_dir)) return *desktop_download_dir;
+  if (absolute(desktop_download_dir)) return desktop_download_dir;
   if (absolute(home)) return join(*home, "Downloads");
   return std::nullopt;
 }

@@ -7,8 +7,16 @@ The test's CMake registration passes the paths through the environment:
     TALVO_WINPROBE        winprobe.exe
     TALVO_WINEPREFIX      the fixture's Wine prefix
     TALVO_TEST_APPS       folder of the test-only builds (hookfail.exe, ...)
-    TALVO_WEBVIEW2_LOADER optional: the stand-in runtime (WebView2Loader.dll),
-                          copied next to the program when it is given
+    TALVO_WEBVIEW2_LOADER optional: the stand-in runtime as WebView2Loader.dll,
+                          copied next to the program for runtime="beside"
+    TALVO_WEBVIEW2_RUNTIME optional: the stand-in runtime as
+                          EmbeddedBrowserWebView.dll, installed in the prefix
+                          the way the real runtime is (the default when given)
+
+Every program a session starts gets a control folder of the stand-in (unless
+the caller passes its own TALVO_FAKE_WEBVIEW2); at the end the session fails
+when any of them logged a strict violation (a call from the wrong thread, a
+call on a closed controller).
 
 Typical use:
 
@@ -35,6 +43,26 @@ TIMEOUT = 60.0
 
 class HarnessError(AssertionError):
     pass
+
+
+# The stand-in's installed version and the channels' client ids.
+RUNTIME_VERSION = "143.0.3650.58"
+CHANNEL_IDS = {
+    "stable": "{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}",
+    "beta": "{2CD8A007-E189-409D-A2C8-9AF4EF3C72AA}",
+    "dev": "{0D50BFEC-CD6A-4F9A-964C-C7416E3ACB10}",
+    "canary": "{65C35B14-6C1D-4122-AC46-7148CC9D6497}",
+}
+# The updater's keys: the machine's in the 32-bit view, the user's unredirected.
+UPDATER_KEYS = {
+    "machine": r"HKLM\Software\WOW6432Node\Microsoft\EdgeUpdate",
+    "user": r"HKCU\Software\Microsoft\EdgeUpdate",
+}
+
+
+def windows_path(path):
+    """The path as a Windows program under Wine sees it (drive Z: is /)."""
+    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
 
 
 def _env_path(name, required=True):
@@ -81,14 +109,20 @@ class App:
 
 
 class Session:
-    def __init__(self, copy_prefix=False, log_pixels=None, windows_version=None, screen="1920x1080x24"):
+    def __init__(self, copy_prefix=False, log_pixels=None, windows_version=None, screen="1920x1080x24",
+                 runtime="machine"):
         """copy_prefix: run in a private copy of the fixture's prefix (needed
         when a test changes the registry); log_pixels: the system DPI Wine
         reports; windows_version: the version Wine reports, e.g. "win10"
-        (both imply copy_prefix)."""
+        (both imply copy_prefix); runtime: how the stand-in runtime is
+        present: "machine" or "user" (installed, see install_runtime),
+        "beside" (WebView2Loader.dll next to the program) or None."""
         self.exe = _env_path("TALVO_EXE")
         self.winprobe = _env_path("TALVO_WINPROBE")
         self.loader = _env_path("TALVO_WEBVIEW2_LOADER", required=False)
+        self.runtime_dll = _env_path("TALVO_WEBVIEW2_RUNTIME", required=False)
+        self.runtime = runtime
+        self.control_folders = []
         self.fixture_prefix = _env_path("TALVO_WINEPREFIX")
         self.copy_prefix = copy_prefix or log_pixels is not None or windows_version is not None
         self.log_pixels = log_pixels
@@ -113,6 +147,10 @@ class Session:
             # them here, from a program without pipes, so that none of them
             # holds a pipe of a later caller open.
             self.wine(self.winprobe, "metrics", check=False)
+            # The shared prefix may hold an installation of an earlier session.
+            self.uninstall_runtime()
+            if self.runtime in ("machine", "user") and self.runtime_dll:
+                self.install_runtime(self.runtime)
         except BaseException:
             self.__exit__(None, None, None)
             raise
@@ -122,6 +160,11 @@ class Session:
         for app in self.apps:
             if app.running():
                 app.popen.kill()
+        if getattr(self, "prefix", None) and not self.copy_prefix:
+            try:
+                self.uninstall_runtime()
+            except HarnessError:
+                pass
         if getattr(self, "prefix", None):
             subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, timeout=TIMEOUT)
@@ -138,8 +181,45 @@ class Session:
                 self.xvfb.wait(timeout=10)
             except subprocess.TimeoutExpired:
                 self.xvfb.kill()
+        violations = self.strict_violations()
         shutil.rmtree(self.tmp, ignore_errors=True)
+        if violations and exc[0] is None:
+            raise HarnessError("the stand-in runtime saw calls it forbids:\n" + "\n".join(violations))
         return False
+
+    def strict_violations(self):
+        found = []
+        for folder in self.control_folders:
+            try:
+                text = (Path(folder) / "log.jsonl").read_text(encoding="utf-8", errors="replace")
+            except FileNotFoundError:
+                continue
+            found += [line for line in text.splitlines() if '"strict_violation"' in line]
+        return found
+
+    # ---- the installed runtime ----
+
+    def install_runtime(self, scope="machine", channel="stable", version=RUNTIME_VERSION, with_dll=True):
+        """Installs the stand-in as the updater would: a version folder
+        runtime/<scope>-<channel>/<version> of the session holding
+        EBWebView\\x64\\EmbeddedBrowserWebView.dll (unless with_dll is false),
+        named by the value EBWebView under the channel's ClientState key of the
+        machine or the user. Returns the folder's Windows path."""
+        if not self.runtime_dll:
+            raise HarnessError("TALVO_WEBVIEW2_RUNTIME is not set: no stand-in runtime to install")
+        folder = self.tmp / "runtime" / f"{scope}-{channel}" / version
+        dll_folder = folder / "EBWebView" / "x64"
+        dll_folder.mkdir(parents=True, exist_ok=True)
+        if with_dll:
+            shutil.copy2(self.runtime_dll, dll_folder / "EmbeddedBrowserWebView.dll")
+        windows_folder = windows_path(folder)
+        key = UPDATER_KEYS[scope] + "\\ClientState\\" + CHANNEL_IDS[channel]
+        self.reg_add(key, "EBWebView", "REG_SZ", windows_folder)
+        return windows_folder
+
+    def uninstall_runtime(self):
+        for key in UPDATER_KEYS.values():
+            self.wine("reg", "delete", key, "/f", check=False)
 
     def _start_prefix(self):
         if self.copy_prefix:
@@ -186,7 +266,9 @@ class Session:
         folder.mkdir()
         target = folder / exe.name
         shutil.copy2(exe, target)
-        if self.loader:
+        if self.runtime == "beside":
+            if not self.loader:
+                raise HarnessError("TALVO_WEBVIEW2_LOADER is not set: no stand-in loader")
             shutil.copy2(self.loader, folder / "WebView2Loader.dll")
         return target
 
@@ -194,8 +276,14 @@ class Session:
         exe = self.run_folder(Path(exe) if exe else self.exe)
         stderr_path = self.tmp / f"stderr-{len(self.apps)}.txt"
         stdout_path = self.tmp / f"stdout-{len(self.apps)}.txt"
+        env = dict(env or {})
+        if "TALVO_FAKE_WEBVIEW2" not in env:
+            control = self.tmp / f"control-{len(self.apps)}"
+            control.mkdir()
+            env["TALVO_FAKE_WEBVIEW2"] = windows_path(control)
+            self.control_folders.append(control)
         with open(stderr_path, "wb") as err, open(stdout_path, "wb") as out:
-            popen = subprocess.Popen(["wine", str(exe), *args], env={**self.env, **(env or {})},
+            popen = subprocess.Popen(["wine", str(exe), *args], env={**self.env, **env},
                                      stdin=subprocess.DEVNULL, stdout=out, stderr=err,
                                      cwd=str(exe.parent))
         app = App(popen, stderr_path, stdout_path)

@@ -18,12 +18,12 @@ CONTEXT_THREAD = "talvo application context"
 # Fatal starts: (test build, its arguments, the report's message line, the
 # failing thread, where the report says it failed).
 FATAL_REPORTS = {
-    "failing startup hook": ("hookfail", (), HOOK_MESSAGE, "main", r"[\\/]shell[\\/]application\.cpp"),
+    "failing startup hook": ("hookfail", (), HOOK_MESSAGE, "main", r"src/shell/application\.cpp"),
     "exception in the hook": ("hookthrow", (), "uncaught exception: injected exception in the hook", "main",
-                              r"[\\/]shell[\\/]application\.cpp"),
+                              r"src/shell/application\.cpp"),
     "exception on the context thread": (
         "contextfail", ("throw",), "uncaught exception: injected exception while building the context",
-        CONTEXT_THREAD, r"[\\/]shell[\\/]win32[\\/]context_thread_win32\.cpp"),
+        CONTEXT_THREAD, r"src/shell/win32/context_thread_win32\.cpp"),
 }
 
 
@@ -37,7 +37,7 @@ class FailingStarts(unittest.TestCase):
                     lines = app.stderr().splitlines()
                     self.assertEqual(len(lines), 2, lines)
                     self.assertEqual(lines[1], message)
-                    self.assertRegex(lines[0], f"^fatal failure on thread '{thread}' at .*{position}:\\d+:\\d+:$")
+                    self.assertRegex(lines[0], f"^fatal failure on thread '{thread}' at {position}:\\d+:\\d+:$")
                     self.assertEqual(s.windows(), [])
 
     def test_failing_context_build_leaves_one_line_and_101(self):

@@ -12,10 +12,11 @@ set(talvo_webview_wine_env
   "TALVO_DIALOGPROBE=$<TARGET_FILE:dialogprobe>"
   "TALVO_WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix"
   "TALVO_WEBVIEW2_LOADER=$<TARGET_FILE:fake_webview2>"
+  "TALVO_WEBVIEW2_RUNTIME=$<TARGET_FILE:fake_webview2_runtime>"
   "PYTHONDONTWRITEBYTECODE=1"
   "WINEDEBUG=-all")
 foreach(test webview_runtime_missing_test webview_creation_test webview_fallbacks_test webview_events_test
-        webview_offline_test)
+        webview_offline_test webview_discovery_test)
   add_test(NAME wine_${test} COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/${test}.py)
   set_tests_properties(wine_${test} PROPERTIES
     LABELS wine TIMEOUT 300

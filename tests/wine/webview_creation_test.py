@@ -57,7 +57,9 @@ def test():
         environment = run.channel.events("create_environment")[0]
         check_equal(environment["user_data_folder"],
                     f"C:\\users\\{getpass.getuser()}\\AppData\\Local\\{IDENTIFIER}", "user data folder")
-        check_equal(environment["browser_folder"], None, "browser folder")
+        # Alone in its folder, the program found the installed stand-in itself.
+        check_equal((environment["entry"], environment["always_true"], environment["runtime_type"]),
+                    ("runtime", True, 0), "the runtime's creation export and its arguments")
         check_equal(environment["thread_apartment"], "sta", "apartment of the creating thread")
 
         values = run.channel.events("environment_options")[0]["values"]

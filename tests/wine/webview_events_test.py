@@ -136,16 +136,33 @@ def check_schemes(run, invoke_key):
 
 
 def check_close_request(run):
-    run.channel.answer("window_close_requested")
+    # The page closes while a local request is still being answered on the
+    # task pool: the request is answered all the same (its answer or 503,
+    # never the network), the controller is closed, and nothing calls it
+    # afterwards (the stand-in fails the session on any such call).
+    cid = run.channel.send("batch", commands=[{"command": "web_resource_requested", "uri": "http://talvo.localhost/"},
+                                              {"command": "window_close_requested"}])
+    answer = run.channel.deferral(cid)["answer"]
+    check(answer["response_set"] and answer["response"]["status"] in (200, 503),
+          f"the request pending at close: {answer}")
+    check(run.channel.events("controller_close"), "the page's close request did not close the controller")
     window = run.probe()
     check(window is not None, "the main window went away with the page's close request")
     check_equal([c for c in window["children"] if c["parent_is_window"]], [], "child windows after close request")
+    # The window still moves, sizes and takes the focus without its web view.
+    run.probe(action="--minimize")
+    check(wait_until(lambda: run.probe()["client"] == [0, 0]), "the window did not minimize after the close request")
+    run.probe(action="--restore")
+    check(wait_until(lambda: run.probe()["client"] != [0, 0]), "the window did not restore after the close request")
+    check(wait_until(lambda: run.channel.events("destroyed", object="Controller")),
+          "the closed controller was not released")
 
 
 def test():
-    # The first response the runtime is asked for cannot be made.
-    # Windows 10 under its own name, so that the window may go dark.
-    with Run(fail={"CreateWebResourceResponse": {"hresult": "E_OUTOFMEMORY", "nth": 1}},
+    # The first answer's response cannot be made (the first response of all
+    # is the answer of last resort, made at start). Windows 10 under its own
+    # name, so that the window may go dark.
+    with Run(fail={"CreateWebResourceResponse": {"hresult": "E_OUTOFMEMORY", "nth": 2}},
              exe_name="talvo-desktop-webview-events.exe", windows_version="win10") as run:
         run.channel.wait_for("register", name="ContainsFullScreenElementChanged")
         scripts = [e["script"] for e in run.channel.events("add_script")]

@@ -1,6 +1,7 @@
 """Without a WebView2 runtime the program shows the missing-runtime dialog,
-and after Enter ends with 101 and the fatal report: once without the loader
-next to the executable, once with a loader that finds no runtime."""
+and after Enter ends with 101 and the fatal report: once with nothing
+installed and no loader next to the executable, once with a loader there that
+finds no runtime."""
 
 from webview_support import Run, check, check_equal, main
 
@@ -27,7 +28,7 @@ def dialog_then_exit(run):
 def test():
     with Run(stand_in=False) as run:
         dialog_then_exit(run)
-    with Run(version="no runtime") as run:
+    with Run(version="no runtime", runtime="beside") as run:
         dialog_then_exit(run)
         check(run.channel.events("version_probe"), "the loader was not probed")
         check(not run.channel.events("create_environment"), "an environment was created without a runtime")

@@ -31,13 +31,19 @@ def profile_folder():
 
 
 class Run:
-    """One start of the program (a context manager). With `stand_in` the
-    stand-in WebView2Loader.dll sits next to the executable and `channel`
-    steers and observes it. `exe_name` runs a copy under another name, and
-    `windows_version` makes Wine report that version to that name only."""
+    """One start of the program (a context manager) with the stand-in
+    runtime, which `channel` steers and observes: installed for the machine
+    (runtime="machine", the default), for the user ("user"), as
+    WebView2Loader.dll next to the executable ("beside"), or not at all
+    (stand_in=False). `exe_name` runs a copy under another name, and
+    `windows_version` makes Wine report that version to that name only;
+    `before_start(session)` may install more before the program starts."""
 
-    def __init__(self, stand_in=True, omit=(), fail=None, version=None, exe_name=None, windows_version=None):
-        self.session = harness.Session()
+    def __init__(self, stand_in=True, omit=(), fail=None, version=None, exe_name=None, windows_version=None,
+                 runtime="machine", before_start=None, env=None):
+        self.session = harness.Session(runtime=runtime if stand_in else None)
+        self.before_start = before_start
+        self.extra_env = env or {}
         self.stand_in = stand_in
         self.config = {"omit": omit, "fail": fail, "version": version}
         self.exe_name = exe_name
@@ -60,13 +66,12 @@ class Run:
                 self.session.reg_add("HKCU\\Software\\Wine\\AppDefaults\\" + exe.name, "Version", "REG_SZ",
                                      self.windows_version)
             if self.stand_in:
-                if not self.session.loader:
-                    raise harness.HarnessError("TALVO_WEBVIEW2_LOADER is not set: no stand-in runtime")
                 self.channel.configure(**self.config)
-            else:
-                self.session.loader = None
+            if self.before_start:
+                self.before_start(self.session)
+            self.session.control_folders.append(self.channel.folder)
             self.env = self.session.env
-            self.app = self.session.start(exe=exe, env=self.channel.environment())
+            self.app = self.session.start(exe=exe, env={**self.channel.environment(), **self.extra_env})
         except BaseException:
             self.session.__exit__(None, None, None)
             raise

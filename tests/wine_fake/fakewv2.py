@@ -31,6 +31,7 @@ the environment variable TALVO_FAKE_WEBVIEW2, a folder. In it:
     window_close_requested, got_focus, lost_focus, document_title_changed {title}
     contains_full_screen_element_changed {value}
     state                                 the stand-in's view (bounds, visibility, ...)
+    batch {commands: [...]}               several commands in one turn of the main thread
   Deferred answers arrive later as "deferral_completed" with the same "cmd".
 
 What the stand-in logs by itself (event names): version_probe,

@@ -35,7 +35,7 @@ void append_json_string(std::string& out, std::string_view text) {
 std::string describe(const url::Url& u) {
   const std::pair<const char*, std::string> fields[] = {
       {"href", u.href()},         {"origin", u.origin()},     {"protocol", u.protocol()},
-      {"username", u.username()}, {"password", u.password()}, {"host", u.host_text()},
+      {"username", std::string(u.username())}, {"password", std::string(u.password())}, {"host", u.host_text()},
       {"hostname", u.hostname()}, {"port", u.port_text()},    {"pathname", u.pathname()},
       {"search", u.search()},     {"hash", u.hash()},
   };

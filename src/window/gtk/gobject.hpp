@@ -5,9 +5,22 @@
 
 #include <glib-object.h>
 
+#include <memory>
 #include <utility>
 
 namespace talvo::gtk {
+
+// A C++ object handed to GLib as user data with its destroy function: GLib
+// owns it from here and frees it through destroy_user_data<T>.
+template <class T>
+gpointer to_user_data(std::unique_ptr<T> object) noexcept {
+  return object.release();
+}
+
+template <class T>
+void destroy_user_data(gpointer data) noexcept {
+  const std::unique_ptr<T> owned(static_cast<T*>(data));
+}
 
 template <class T>
 class Ref {

@@ -120,6 +120,9 @@ void NativeWindow::place(const window::WindowSpec& spec) {
     input.frame = geometry::Frame{};
     input.work_area = {area.x, area.y, area.x + area.width, area.y + area.height};
     const geometry::Centring centring = geometry::centre(input);
+    // A window too large for the work area opens shrunk to fit it.
+    if (centring.fitted_inner)
+      gtk_window_set_default_size(window, to_int(centring.fitted_inner->width), to_int(centring.fitted_inner->height));
     gtk_window_move(window, centring.physical_position.x, centring.physical_position.y);
   } else if (spec.position) {
     gtk_window_move(window, geometry::to_physical_coordinate(spec.position->x, 1.0),

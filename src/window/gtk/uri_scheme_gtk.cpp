@@ -13,7 +13,7 @@ namespace talvo::gtk {
 namespace {
 
 // A request body larger than this is not read: the request is answered 400.
-constexpr gsize max_body = 64u * 1024 * 1024;
+constexpr gsize max_body = gsize{64} * 1024 * 1024;
 
 // The engine's request, held until it is finished. The engine's objects
 // belong to the main thread, so the last reference is dropped there even
@@ -119,15 +119,16 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) noexcept {
           finish(f->pending->get(), std::move(f->answer));
           return G_SOURCE_REMOVE;
         },
-        new Finish{pending, std::move(answer)}, [](gpointer p) noexcept { delete static_cast<Finish*>(p); });
+        to_user_data(std::make_unique<Finish>(Finish{pending, std::move(answer)})), &destroy_user_data<Finish>);
   });
 }
 
 }  // namespace
 
 void register_uri_scheme(WebKitWebContext* context, const std::string& name, SchemeHandler handler) {
-  webkit_web_context_register_uri_scheme(context, name.c_str(), &on_request, new SchemeHandler(std::move(handler)),
-                                         [](gpointer p) noexcept { delete static_cast<SchemeHandler*>(p); });
+  webkit_web_context_register_uri_scheme(context, name.c_str(), &on_request,
+                                         to_user_data(std::make_unique<SchemeHandler>(std::move(handler))),
+                                         &destroy_user_data<SchemeHandler>);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, name.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name.c_str());

@@ -1,6 +1,7 @@
 #include "channel.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <deque>
@@ -22,6 +23,7 @@ struct Channel {
   std::int64_t seq = 0;
   std::optional<std::int64_t> command;
   std::mutex log_mutex;
+  std::FILE* log_file = nullptr;  // log.jsonl, under log_mutex; closed by the process's end
 };
 
 Channel& channel() {
@@ -196,6 +198,7 @@ bool omitted(std::string_view interface_name) {
 }
 
 HRESULT fail_point(std::string_view point) {
+  check_thread("method", point);
   Channel& c = channel();
   const int call = ++c.calls[std::string(point)];
   const json& fail = c.config.value("fail", json::object());
@@ -245,7 +248,11 @@ std::optional<int> navigation_failure(std::wstring_view uri) {
 
 void set_failing_navigations(const json& failures) { channel().config["failing_navigations"] = failures; }
 
-void log_event(std::string_view event, json fields) {
+namespace {
+
+std::atomic<DWORD> g_environment_thread{0};
+
+void write_line(std::string_view event, json fields) {
   Channel& c = channel();
   if (c.folder.empty()) return;
   std::lock_guard lock(c.log_mutex);
@@ -257,11 +264,42 @@ void log_event(std::string_view event, json fields) {
     for (auto& [key, value] : fields.items()) line[key] = value;
   }
   const std::string text = line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
-  // Opened per line so that a crash of the program loses nothing.
-  std::FILE* out = _wfopen((c.folder / "log.jsonl").c_str(), L"ab");
-  if (!out) return;
-  std::fwrite(text.data(), 1, text.size(), out);
-  std::fclose(out);
+  // Opened once and flushed after every line, so that a crash of the
+  // program loses nothing and logging costs the program little time.
+  if (!c.log_file) c.log_file = _wfopen((c.folder / "log.jsonl").c_str(), L"ab");
+  if (!c.log_file) return;
+  std::fwrite(text.data(), 1, text.size(), c.log_file);
+  std::fflush(c.log_file);
+}
+
+}  // namespace
+
+void set_environment_thread() {
+  DWORD none = 0;
+  g_environment_thread.compare_exchange_strong(none, GetCurrentThreadId());
+}
+
+void strict_violation(std::string_view kind, std::string_view what, json fields) {
+  fields["kind"] = kind;
+  fields["what"] = what;
+  fields["thread"] = GetCurrentThreadId();
+  fields["environment_thread"] = g_environment_thread.load();
+  write_line("strict_violation", std::move(fields));
+}
+
+void check_thread(std::string_view object, std::string_view method) {
+  const DWORD expected = g_environment_thread.load();
+  if (expected == 0 || expected == GetCurrentThreadId()) return;
+  std::string what(object);
+  what += "::";
+  what += method;
+  strict_violation("thread", what);
+}
+
+void log_event(std::string_view event, json fields) {
+  // Nearly every method logs what it was asked: the thread check rides along.
+  check_thread("log", event);
+  write_line(event, std::move(fields));
 }
 
 std::optional<std::int64_t> current_command() { return channel().command; }

@@ -71,6 +71,18 @@ class CommandScope {
   std::optional<std::int64_t> saved_;
 };
 
+// ---- strictness ----
+// Every call into the stand-in's objects (methods, AddRef, Release) must come
+// from the thread that created the environment, as the real runtime
+// requires; a call from another thread, or on a controller after its Close
+// or after its parent window is gone, is logged as
+// {"event": "strict_violation", "kind": ..., "what": ...}, which fails the
+// test (tests/wine/harness.py reads every log at the end).
+void set_environment_thread();
+// Logs a "thread" violation when the calling thread is not that thread.
+void check_thread(std::string_view object, std::string_view method);
+void strict_violation(std::string_view kind, std::string_view what, json fields = json::object());
+
 // ---- main thread ----
 // Creates (once, on the calling thread) the hidden window that carries
 // asynchronous completions and polls for commands.

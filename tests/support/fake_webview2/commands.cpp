@@ -16,6 +16,8 @@
 //   contains_full_screen_element_changed {value}
 //   document_title_changed        {title}
 //   state                         logs {"event": "state", ...} (also the live object count)
+//   batch                         {commands: [command...]}: each in order, in one turn of the
+//                                 main thread (no posted work runs in between)
 #include "runtime_objects.hpp"
 
 namespace fakewv2 {
@@ -55,10 +57,18 @@ HeaderList headers(const json& command) {
   return out;
 }
 
-void run(std::int64_t, const json& command) {
+void run(std::int64_t id, const json& command) {
   const std::string name = command.value("command", std::string());
   if (name == "failing_navigations") {
     set_failing_navigations(command.value("failures", json::object()));
+    return;
+  }
+  if (name == "batch") {
+    if (auto it = command.find("commands"); it != command.end() && it->is_array()) {
+      for (const json& each : *it) {
+        if (each.is_object()) run(id, each);
+      }
+    }
     return;
   }
   if (name == "state") {

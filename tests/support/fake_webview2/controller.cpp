@@ -75,13 +75,25 @@ Controller::~Controller() {
   if (window_ && IsWindow(window_)) DestroyWindow(window_);
 }
 
+HRESULT Controller::usable(const char* method) const {
+  check_thread("Controller", method);
+  // The real controller's window is gone once Close ran or its parent was
+  // destroyed; a program that still calls it has lost track of it.
+  const char* reason = closed_ ? "after Close" : !IsWindow(parent_) ? "after its parent window was destroyed" : nullptr;
+  if (!reason) return S_OK;
+  strict_violation("controller", std::string("Controller::") + method + " " + reason);
+  return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+}
+
 HRESULT Controller::get_IsVisible(BOOL* v) {
+  if (HRESULT hr = usable("get_IsVisible"); FAILED(hr)) return hr;
   if (!v) return E_POINTER;
   *v = visible_ ? TRUE : FALSE;
   return S_OK;
 }
 
 HRESULT Controller::put_IsVisible(BOOL v) {
+  if (HRESULT hr = usable("put_IsVisible"); FAILED(hr)) return hr;
   log_event("visibility", {{"value", v != FALSE}});
   if (HRESULT hr = fail_point("put_IsVisible"); FAILED(hr)) return hr;
   visible_ = v != FALSE;
@@ -90,12 +102,14 @@ HRESULT Controller::put_IsVisible(BOOL v) {
 }
 
 HRESULT Controller::get_Bounds(RECT* bounds) {
+  if (HRESULT hr = usable("get_Bounds"); FAILED(hr)) return hr;
   if (!bounds) return E_POINTER;
   *bounds = bounds_;
   return S_OK;
 }
 
 HRESULT Controller::put_Bounds(RECT bounds) {
+  if (HRESULT hr = usable("put_Bounds"); FAILED(hr)) return hr;
   log_event("bounds", rect_json(bounds));
   if (HRESULT hr = fail_point("put_Bounds"); FAILED(hr)) return hr;
   bounds_ = bounds;
@@ -106,18 +120,21 @@ HRESULT Controller::put_Bounds(RECT bounds) {
 }
 
 HRESULT Controller::get_ZoomFactor(double* zoom) {
+  if (HRESULT hr = usable("get_ZoomFactor"); FAILED(hr)) return hr;
   if (!zoom) return E_POINTER;
   *zoom = zoom_;
   return S_OK;
 }
 
 HRESULT Controller::put_ZoomFactor(double zoom) {
+  if (HRESULT hr = usable("put_ZoomFactor"); FAILED(hr)) return hr;
   log_event("zoom_factor", {{"value", zoom}});
   zoom_ = zoom;
   return S_OK;
 }
 
 HRESULT Controller::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
+  if (HRESULT hr = usable("MoveFocus"); FAILED(hr)) return hr;
   static const char* const names[] = {"PROGRAMMATIC", "NEXT", "PREVIOUS"};
   const auto index = static_cast<std::size_t>(reason);
   log_event("move_focus", {{"reason", index < 3 ? names[index] : "?"}});
@@ -127,21 +144,31 @@ HRESULT Controller::MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
 }
 
 HRESULT Controller::add_GotFocus(ICoreWebView2FocusChangedEventHandler* h, EventRegistrationToken* t) {
+  if (HRESULT hr = usable("add_GotFocus"); FAILED(hr)) return hr;
   return got_focus_.add(h, t, "add_GotFocus");
 }
-HRESULT Controller::remove_GotFocus(EventRegistrationToken t) { return got_focus_.remove(t); }
+HRESULT Controller::remove_GotFocus(EventRegistrationToken t) {
+  if (HRESULT hr = usable("remove_GotFocus"); FAILED(hr)) return hr;
+  return got_focus_.remove(t);
+}
 HRESULT Controller::add_LostFocus(ICoreWebView2FocusChangedEventHandler* h, EventRegistrationToken* t) {
+  if (HRESULT hr = usable("add_LostFocus"); FAILED(hr)) return hr;
   return lost_focus_.add(h, t, "add_LostFocus");
 }
-HRESULT Controller::remove_LostFocus(EventRegistrationToken t) { return lost_focus_.remove(t); }
+HRESULT Controller::remove_LostFocus(EventRegistrationToken t) {
+  if (HRESULT hr = usable("remove_LostFocus"); FAILED(hr)) return hr;
+  return lost_focus_.remove(t);
+}
 
 HRESULT Controller::get_ParentWindow(HWND* parent) {
+  if (HRESULT hr = usable("get_ParentWindow"); FAILED(hr)) return hr;
   if (!parent) return E_POINTER;
   *parent = parent_;
   return S_OK;
 }
 
 HRESULT Controller::put_ParentWindow(HWND parent) {
+  if (HRESULT hr = usable("put_ParentWindow"); FAILED(hr)) return hr;
   log_event("parent_window", {{"hwnd", reinterpret_cast<std::uintptr_t>(parent)}});
   parent_ = parent;
   if (window_) SetParent(window_, parent);
@@ -149,13 +176,14 @@ HRESULT Controller::put_ParentWindow(HWND parent) {
 }
 
 HRESULT Controller::NotifyParentWindowPositionChanged() {
+  if (HRESULT hr = usable("NotifyParentWindowPositionChanged"); FAILED(hr)) return hr;
   log_event("parent_position_changed");
   return S_OK;
 }
 
 HRESULT Controller::Close() {
+  if (HRESULT hr = usable("Close"); FAILED(hr)) return hr;
   log_event("controller_close");
-  if (closed_) return S_OK;
   closed_ = true;
   got_focus_.clear();
   lost_focus_.clear();
@@ -166,6 +194,7 @@ HRESULT Controller::Close() {
 }
 
 HRESULT Controller::get_CoreWebView2(ICoreWebView2** web_view) {
+  if (HRESULT hr = usable("get_CoreWebView2"); FAILED(hr)) return hr;
   if (!web_view) return E_POINTER;
   *web_view = nullptr;
   if (HRESULT hr = fail_point("get_CoreWebView2"); FAILED(hr)) return hr;
@@ -176,24 +205,28 @@ HRESULT Controller::get_CoreWebView2(ICoreWebView2** web_view) {
 }
 
 HRESULT Controller::get_DefaultBackgroundColor(COREWEBVIEW2_COLOR* color) {
+  if (HRESULT hr = usable("get_DefaultBackgroundColor"); FAILED(hr)) return hr;
   if (!color) return E_POINTER;
   *color = background_;
   return S_OK;
 }
 
 HRESULT Controller::put_DefaultBackgroundColor(COREWEBVIEW2_COLOR color) {
+  if (HRESULT hr = usable("put_DefaultBackgroundColor"); FAILED(hr)) return hr;
   log_event("default_background_color", {{"a", color.A}, {"r", color.R}, {"g", color.G}, {"b", color.B}});
   background_ = color;
   return S_OK;
 }
 
 HRESULT Controller::get_AllowExternalDrop(BOOL* value) {
+  if (HRESULT hr = usable("get_AllowExternalDrop"); FAILED(hr)) return hr;
   if (!value) return E_POINTER;
   *value = allow_external_drop_ ? TRUE : FALSE;
   return S_OK;
 }
 
 HRESULT Controller::put_AllowExternalDrop(BOOL value) {
+  if (HRESULT hr = usable("put_AllowExternalDrop"); FAILED(hr)) return hr;
   log_event("allow_external_drop", {{"value", value != FALSE}});
   if (HRESULT hr = fail_point("put_AllowExternalDrop"); FAILED(hr)) return hr;
   allow_external_drop_ = value != FALSE;

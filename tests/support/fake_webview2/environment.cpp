@@ -311,22 +311,32 @@ extern "C" HRESULT STDAPICALLTYPE GetAvailableCoreWebView2BrowserVersionString(P
   return co_task_copy_out(*answer, version);
 }
 
-extern "C" HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
-    PCWSTR browser_folder, PCWSTR user_data_folder, ICoreWebView2EnvironmentOptions* options,
-    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+namespace {
+
+// Both ways in: `entry` names the export, `fields` what it alone was given.
+HRESULT create_environment(const char* entry, json fields, PCWSTR user_data_folder, IUnknown* options_object,
+                           ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   start_main_thread_queue();
-  log_event("create_environment", {{"browser_folder", text_or_null(browser_folder)},
-                                   {"user_data_folder", text_or_null(user_data_folder)},
-                                   {"thread_apartment", [] {
-                                      APTTYPE type{};
-                                      APTTYPEQUALIFIER qualifier{};
-                                      if (FAILED(CoGetApartmentType(&type, &qualifier))) return json("none");
-                                      return json(type == APTTYPE_STA || type == APTTYPE_MAINSTA ? "sta" : "other");
-                                    }()}});
-  if (options) log_event("environment_options", read_options(options));
+  fields["entry"] = entry;
+  fields["user_data_folder"] = text_or_null(user_data_folder);
+  fields["thread_apartment"] = [] {
+    APTTYPE type{};
+    APTTYPEQUALIFIER qualifier{};
+    if (FAILED(CoGetApartmentType(&type, &qualifier))) return json("none");
+    return json(type == APTTYPE_STA || type == APTTYPE_MAINSTA ? "sta" : "other");
+  }();
+  log_event("create_environment", std::move(fields));
+  ComPtr<ICoreWebView2EnvironmentOptions> options;
+  if (options_object) {
+    void* raw = nullptr;
+    if (SUCCEEDED(options_object->QueryInterface(ICoreWebView2EnvironmentOptions::iid, &raw)) && raw) {
+      options = ComPtr<ICoreWebView2EnvironmentOptions>::adopt(static_cast<ICoreWebView2EnvironmentOptions*>(raw));
+    }
+  }
+  if (options) log_event("environment_options", read_options(options.get()));
   if (!handler) return E_POINTER;
   if (HRESULT hr = fail_point("CreateCoreWebView2EnvironmentWithOptions"); FAILED(hr)) return hr;
-  if (!probe_version()) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+  set_environment_thread();
   auto keep = ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::retain(handler);
   std::wstring folder = user_data_folder ? user_data_folder : L"";
   const auto command = current_command();
@@ -341,6 +351,35 @@ extern "C" HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
   });
   return S_OK;
 }
+
+}  // namespace
+
+extern "C" HRESULT STDAPICALLTYPE CreateCoreWebView2EnvironmentWithOptions(
+    PCWSTR browser_folder, PCWSTR user_data_folder, ICoreWebView2EnvironmentOptions* options,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+  // As the loader beside the program, the configured version decides whether a runtime is "installed".
+  if (handler && !probe_version()) {
+    log_event("create_environment", {{"entry", "loader"}, {"browser_folder", text_or_null(browser_folder)},
+                                     {"answer", "no runtime"}});
+    return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+  }
+  return create_environment("loader", {{"browser_folder", text_or_null(browser_folder)}}, user_data_folder, options,
+                            handler);
+}
+
+// The installed runtime's own export, called by a loader that found this DLL.
+extern "C" HRESULT STDMETHODCALLTYPE CreateWebViewEnvironmentWithOptionsInternal(
+    bool always_true, std::int32_t runtime_type, PCWSTR user_data_folder, IUnknown* options,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
+  wchar_t path[MAX_PATH] = L"";
+  GetModuleFileNameW(module_instance(), path, MAX_PATH);
+  return create_environment("runtime",
+                            {{"always_true", always_true}, {"runtime_type", runtime_type}, {"module", utf8(path)}},
+                            user_data_folder, options, handler);
+}
+
+// Objects stay alive in here for as long as the program holds them.
+extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() { return live_objects() == 0 ? S_OK : S_FALSE; }
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {

@@ -8,7 +8,9 @@
 namespace fakewv2 {
 namespace {
 
+// The getters' common ends; each checks the calling thread.
 HRESULT out_bool(BOOL* out, bool value) {
+  check_thread("getter", "BOOL");
   if (!out) return E_POINTER;
   *out = value ? TRUE : FALSE;
   return S_OK;
@@ -16,6 +18,7 @@ HRESULT out_bool(BOOL* out, bool value) {
 
 template <class T, class V>
 HRESULT out_value(T* out, V value) {
+  check_thread("getter", "value");
   if (!out) return E_POINTER;
   *out = static_cast<T>(value);
   return S_OK;
@@ -23,6 +26,7 @@ HRESULT out_value(T* out, V value) {
 
 template <class I, class Impl>
 HRESULT out_ref(I** out, const ComPtr<Impl>& object) {
+  check_thread("getter", "object");
   if (!out) return E_POINTER;
   ComPtr<I> copy = object;
   *out = copy.detach();
@@ -390,7 +394,13 @@ HRESULT WebResourceRequestedArgs::GetDeferral(ICoreWebView2Deferral** deferral) 
   if (!deferral) return E_POINTER;
   deferred_ = true;
   ComPtr<WebResourceRequestedArgs> self = ComPtr<WebResourceRequestedArgs>::retain(this);
-  return out_ref(deferral, make_logged_deferral("WebResourceRequested", [self] { return self->answer(); }));
+  return out_ref(deferral, make_logged_deferral("WebResourceRequested", [self] {
+                   self->check_answered();
+                   return self->answer();
+                 }));
+}
+void WebResourceRequestedArgs::check_answered() const {
+  if (!covered_uri_.empty() && !response_) strict_violation("network", covered_uri_);
 }
 HRESULT WebResourceRequestedArgs::get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT* v) { return out_value(v, context_); }
 json WebResourceRequestedArgs::answer() const {

@@ -245,8 +245,14 @@ class WebResourceRequestedArgs final : public FakeObject<ICoreWebView2WebResourc
   HRESULT STDMETHODCALLTYPE get_ResourceContext(COREWEBVIEW2_WEB_RESOURCE_CONTEXT* context) override;
   [[nodiscard]] json answer() const;
   [[nodiscard]] bool deferred() const noexcept { return deferred_; }
+  // A request that one of the program's filters covers must end with a
+  // response of the program; otherwise the real runtime sends it to the
+  // network under the program's own host name.
+  void set_covered(std::string uri) { covered_uri_ = std::move(uri); }
+  void check_answered() const;
 
  private:
+  std::string covered_uri_;  // empty: no filter covers the request
   ComPtr<WebResourceRequest> request_;
   ComPtr<ICoreWebView2WebResourceResponse> response_;
   COREWEBVIEW2_WEB_RESOURCE_CONTEXT context_;

@@ -93,8 +93,10 @@ void CoreWebView::raise_web_resource_requested(ComPtr<WebResourceRequest> reques
     }
   }
   auto args = make_com<WebResourceRequestedArgs>(std::move(request), context);
+  if (!filter_match.is_null()) args->set_covered(utf8(uri.view()));
   const int n = web_resource_requested_.invoke(
       [&](ICoreWebView2WebResourceRequestedEventHandler* h) { h->Invoke(this, args.get()); });
+  if (!args->deferred()) args->check_answered();
   json answer = args->answer();
   answer["deferred"] = args->deferred();
   answer["filter_match"] = filter_match;

@@ -15,8 +15,14 @@ namespace fakewv2 {
 using talvo::webview2::ComObject;
 using talvo::webview2::ComPtr;
 using talvo::webview2::CoTaskString;
-using talvo::webview2::co_task_copy_out;
 using talvo::webview2::make_com;
+
+// Every string getter of the stand-in answers through here: the thread check
+// rides along.
+inline HRESULT co_task_copy_out(std::wstring_view text, LPWSTR* out) {
+  check_thread("getter", "string");
+  return talvo::webview2::co_task_copy_out(text, out);
+}
 
 // The name of a WebView2 interface the stand-in knows, or nullptr.
 const char* interface_name(REFIID riid);
@@ -26,16 +32,26 @@ void object_destroyed(const char* type);
 std::int64_t live_objects();
 
 // A COM object of the stand-in: a QueryInterface for an interface listed under
-// "omit" in the configuration answers E_NOINTERFACE.
+// "omit" in the configuration answers E_NOINTERFACE; QueryInterface, AddRef
+// and Release check the calling thread.
 template <class... Interfaces>
 class FakeObject : public ComObject<Interfaces...> {
  public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    check_thread(type_, "QueryInterface");
     if (const char* name = interface_name(riid); name && omitted(name)) {
       if (out) *out = nullptr;
       return E_NOINTERFACE;
     }
     return ComObject<Interfaces...>::QueryInterface(riid, out);
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override {
+    check_thread(type_, "AddRef");
+    return ComObject<Interfaces...>::AddRef();
+  }
+  ULONG STDMETHODCALLTYPE Release() override {
+    check_thread(type_, "Release");
+    return ComObject<Interfaces...>::Release();
   }
 
  protected:

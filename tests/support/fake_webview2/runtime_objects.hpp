@@ -250,6 +250,8 @@ class Controller final : public FakeObject<ICoreWebView2Controller4> {
   [[nodiscard]] json state() const;
 
  private:
+  // S_OK, or a strict violation when the controller may no longer be called.
+  HRESULT usable(const char* method) const;
   HWND parent_;
   HWND window_ = nullptr;
   RECT bounds_{};

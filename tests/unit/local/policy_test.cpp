@@ -104,6 +104,25 @@ TEST(CompletePolicy, PassesOnAFailingNonceSource) {
   EXPECT_TRUE(complete_policy(default_policy, plain, {}, failing).has_value());  // no nonce asked for
 }
 
+TEST(PreparedPolicy, IsReusedUnchangedByEveryAnswer) {
+  // Spacing that rendering normalises: the header is the rendered form,
+  // whether the document adds to it or not.
+  const PreparedPolicy policy("default-src 'none' ;  base-uri 'none'");
+  EXPECT_EQ(policy.header(), "default-src 'none'; base-uri 'none'");
+  std::string plain = "<p>x</p>";
+  EXPECT_EQ(policy.complete(plain, {}).value(), policy.header());
+  EXPECT_EQ(plain, "<p>x</p>");
+  // Completing one document leaves nothing behind for the next one.
+  for (int answer = 0; answer < 2; ++answer) {
+    std::string text = script_nonce;
+    const auto header = policy.complete(text, {}, counting_nonces());
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(directive_set(*header)["script-src"], (Sources{"'self'", "'nonce-1'"})) << "answer " << answer;
+  }
+  std::string again = "<p>x</p>";
+  EXPECT_EQ(policy.complete(again, {}).value(), "default-src 'none'; base-uri 'none'");
+}
+
 TEST(Resolve, CompletesThePolicyOnlyForHtmlDocumentsWithTheirHashEntries) {
   const testing::PlainTable table(testing::Documents{{"/a.html", "<p>" + script_nonce + "</p>"}, {"/b.js", script_nonce}},
                                   {{HashKind::style, "'sha256-S'"}});

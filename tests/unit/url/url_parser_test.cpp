@@ -2,7 +2,10 @@
 // the port accessors, the failure messages, and bytes that are no UTF-8.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "url/url.hpp"
 
@@ -139,6 +142,53 @@ TEST(UrlParser, ResolvesAgainstABase) {
     ASSERT_TRUE(url.has_value()) << row.input;
     EXPECT_EQ(url->href(), row.href) << row.input;
   }
+}
+
+// The record's components beside the getters, which cannot tell a null
+// query or fragment from an empty one, and do not show the segments.
+TEST(UrlParser, ExposesTheRecordsComponents) {
+  using Parts = std::vector<std::string_view>;
+  struct Row {
+    const char* input;
+    const char* href;
+    std::string_view username, password;
+    std::optional<std::string_view> query, fragment;
+    Parts segments;
+  };
+  const Row rows[] = {
+      {"https://u:p@h/a/b?q#f", "https://u:p@h/a/b?q#f", "u", "p", "q", "f", {"a", "b"}},
+      {"https://u:@h/", "https://u@h/", "u", "", std::nullopt, std::nullopt, {""}},
+      {"https://:p@h/", "https://:p@h/", "", "p", std::nullopt, std::nullopt, {""}},
+      {"https://a@b:c@h/", "https://a%40b:c@h/", "a%40b", "c", std::nullopt, std::nullopt, {""}},
+      {"https://h/a/../b/./c/..?#", "https://h/b/?#", "", "", "", "", {"b", ""}},
+      {"https://h", "https://h/", "", "", std::nullopt, std::nullopt, {""}},
+      {"sc:/..//p?x", "sc:/.//p?x", "", "", "x", std::nullopt, {"", "p"}},
+      {"sc://h", "sc://h", "", "", std::nullopt, std::nullopt, {}},
+      {"mailto:a@b?s#", "mailto:a@b?s#", "", "", "s", "", {}},
+      {"file:///C|/x/..", "file:///C:/", "", "", std::nullopt, std::nullopt, {"C:", ""}},
+  };
+  for (const auto& row : rows) {
+    // Parsed into a temporary and copied: the copy's views are its own.
+    const Url url = [&] { return *parse(row.input); }();
+    EXPECT_EQ(url.href(), row.href) << row.input;
+    EXPECT_EQ(url.username(), row.username) << row.input;
+    EXPECT_EQ(url.password(), row.password) << row.input;
+    EXPECT_EQ(url.query(), row.query) << row.input;
+    EXPECT_EQ(url.fragment(), row.fragment) << row.input;
+    EXPECT_EQ(url.path_segments(), row.segments) << row.input;
+  }
+  // Resolved against a base, the base's query is kept only where the
+  // input ends or has only a fragment.
+  const auto base = parse("https://u@h:8/a/b?q#f");
+  ASSERT_TRUE(base.has_value());
+  const std::pair<const char*, std::optional<std::string_view>> queries[] = {
+      {"", "q"}, {"#g", "q"}, {"?", ""}, {"c", std::nullopt}, {"//x/", std::nullopt}};
+  for (const auto& [input, query] : queries) {
+    const auto url = parse(input, &*base);
+    ASSERT_TRUE(url.has_value()) << input;
+    EXPECT_EQ(url->query(), query) << input;
+  }
+  EXPECT_EQ(parse("c", &*base)->href(), "https://u@h:8/a/c");
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ std::optional<json> load(const char* name) {
 // The getters of the URL API, compared field by field.
 void expect_fields(const Url& url, const json& expected, const std::string& label) {
   const std::pair<const char*, std::string> fields[] = {
-      {"href", url.href()},         {"protocol", url.protocol()}, {"username", url.username()},
-      {"password", url.password()}, {"host", url.host_text()},    {"hostname", url.hostname()},
+      {"href", url.href()},         {"protocol", url.protocol()}, {"username", std::string(url.username())},
+      {"password", std::string(url.password())}, {"host", url.host_text()},    {"hostname", url.hostname()},
       {"port", url.port_text()},    {"pathname", url.pathname()}, {"search", url.search()},
       {"hash", url.hash()},
   };

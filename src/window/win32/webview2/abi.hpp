@@ -45,6 +45,19 @@ inline constexpr char get_available_browser_version_string_export[] =
     "GetAvailableCoreWebView2BrowserVersionString";
 inline constexpr wchar_t loader_dll_name[] = L"WebView2Loader.dll";
 
+// ---- the installed runtime's own creation export (EmbeddedBrowserWebView.dll) ----
+
+// What the runtime found is: 0 installed (through the registry), 1 a
+// fixed-version folder the program or an override named.
+enum class RuntimeType : std::int32_t { installed = 0, fixed_folder = 1 };
+// The first argument is always true; the user data folder and the options
+// pass unchanged (null included); the result arrives through the handler.
+using CreateEnvironmentInternalFn = HRESULT(STDMETHODCALLTYPE*)(
+    bool always_true, RuntimeType runtime_type, PCWSTR userDataFolder, IUnknown* environmentOptions,
+    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* environmentCreatedHandler);
+inline constexpr char create_environment_internal_export[] = "CreateWebViewEnvironmentWithOptionsInternal";
+inline constexpr wchar_t runtime_dll_name[] = L"EmbeddedBrowserWebView.dll";
+
 inline constexpr GUID iid_unknown = iid_from_text("00000000-0000-0000-C000-000000000046");
 
 // True when `riid` is the IID of Interface or of one of its bases (IUnknown

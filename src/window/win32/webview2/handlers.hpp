@@ -71,6 +71,8 @@ class Registration {
   void reset() noexcept {
     if (auto remove = std::exchange(remove_, nullptr)) remove(token_);
   }
+  // Lets go without removing: the source is closed and takes no more calls.
+  void abandon() noexcept { remove_ = nullptr; }
 
  private:
   std::function<void(EventRegistrationToken)> remove_;

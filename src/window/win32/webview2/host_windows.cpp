@@ -30,21 +30,37 @@ LRESULT CALLBACK host_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
 
 using Work = std::function<void()>;
 
+void run_work(LPARAM lparam) {
+  std::unique_ptr<Work> work(reinterpret_cast<Work*>(lparam));
+  if (work && *work) {
+    try {
+      (*work)();
+    } catch (...) {
+      // A failing piece of work reaches nobody; the window goes on.
+    }
+  }
+}
+
+void drain(HWND host) {
+  const UINT message = deferred_work_message();
+  if (message == 0) return;
+  MSG queued{};
+  while (PeekMessageW(&queued, host, message, message, PM_REMOVE)) run_work(queued.lParam);
+}
+
 LRESULT CALLBACK host_subclass_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                                          DWORD_PTR) {
   if (message == deferred_work_message() && deferred_work_message() != 0) {
-    std::unique_ptr<Work> work(reinterpret_cast<Work*>(lparam));
-    if (work && *work) {
-      try {
-        (*work)();
-      } catch (...) {
-        // A failing piece of work reaches nobody; the window goes on.
-      }
-    }
+    run_work(lparam);
     RedrawWindow(hwnd, nullptr, nullptr, RDW_INTERNALPAINT);
     return 0;
   }
-  if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, host_subclass_procedure, host_subclass_id);
+  if (message == WM_NCDESTROY) {
+    // What was posted meanwhile runs now, on this thread; later posts fail
+    // and stay with their sender.
+    drain(hwnd);
+    RemoveWindowSubclass(hwnd, host_subclass_procedure, host_subclass_id);
+  }
   return DefSubclassProc(hwnd, message, wparam, lparam);
 }
 
@@ -90,8 +106,16 @@ bool post_work(HWND host, std::function<void()> work) {
   return true;
 }
 
-MainWindowSubclass::~MainWindowSubclass() {
+void run_posted_work(HWND host) {
+  if (host && IsWindow(host)) drain(host);
+}
+
+MainWindowSubclass::~MainWindowSubclass() { detach(); }
+
+void MainWindowSubclass::detach() {
+  controller_.reset();
   if (installed_) RemoveWindowSubclass(main_, procedure, main_subclass_id);
+  installed_ = false;
 }
 
 Result<void> MainWindowSubclass::install() {
@@ -127,9 +151,8 @@ void MainWindowSubclass::handle(UINT message, WPARAM wparam) {
       if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
       break;
     case WM_DESTROY:
-      controller_.reset();
-      RemoveWindowSubclass(main_, procedure, main_subclass_id);
-      installed_ = false;
+      detach();
+      if (on_destroy_) on_destroy_();
       break;
     default:
       break;

@@ -25,18 +25,27 @@ Result<void> subclass_host_window(HWND host);
 // Runs `work` on the main thread through the host window's queue; false
 // when it could not be posted (the work is then dropped).
 bool post_work(HWND host, std::function<void()> work);
+// Runs the work still queued for the host now (on the main thread, before
+// the host is destroyed): work posted there must neither be lost nor leak
+// what it holds.
+void run_posted_work(HWND host);
 
 // The main window's subclass: size, move and focus follow the main window
-// while the web view lives.
+// while the web view lives. `on_destroy` runs when the main window is being
+// destroyed, while its children (the host and the runtime's window) still
+// exist.
 class MainWindowSubclass {
  public:
-  MainWindowSubclass(HWND main, HWND host, webview2::ComPtr<ICoreWebView2Controller> controller)
-      : main_(main), host_(host), controller_(std::move(controller)) {}
+  MainWindowSubclass(HWND main, HWND host, webview2::ComPtr<ICoreWebView2Controller> controller,
+                     std::function<void()> on_destroy)
+      : main_(main), host_(host), controller_(std::move(controller)), on_destroy_(std::move(on_destroy)) {}
   MainWindowSubclass(const MainWindowSubclass&) = delete;
   MainWindowSubclass& operator=(const MainWindowSubclass&) = delete;
   ~MainWindowSubclass();
 
   Result<void> install();
+  // Stops following the main window and lets the controller go.
+  void detach();
 
   // Writes the main window's client size on the controller and the host.
   static void fit(HWND main, HWND host, ICoreWebView2Controller* controller);
@@ -48,6 +57,7 @@ class MainWindowSubclass {
   HWND main_;
   HWND host_;
   webview2::ComPtr<ICoreWebView2Controller> controller_;
+  std::function<void()> on_destroy_;
   bool installed_ = false;
 };
 

@@ -5,26 +5,18 @@
 #include <cstring>
 #include <mutex>
 
+#include "window/win32/webview2/builtin_loader.hpp"
 #include "window/win32/webview_host.hpp"
 
 namespace talvo::win32::wv2 {
 namespace {
 
-// Casts a DLL export to its declared type; GetProcAddress knows no types.
-template <class Fn>
-Fn export_as(HMODULE module, const char* name) {
-  FARPROC proc = GetProcAddress(module, name);
-  Fn fn = nullptr;
-  static_assert(sizeof(fn) == sizeof(proc));
-  if (proc) std::memcpy(&fn, &proc, sizeof(fn));
-  return fn;
-}
-
 LoaderFunctions load() {
   // Only the application folder: neither the current directory nor PATH may
   // supply a DLL of this name.
   HMODULE module = LoadLibraryExW(webview2::loader_dll_name, nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR);
-  if (!module) return {};
+  // Without one there, our own discovery of the installed runtime.
+  if (!module) return builtin_loader_functions();
   LoaderFunctions functions{
       export_as<webview2::CreateEnvironmentWithOptionsFn>(module, webview2::create_environment_with_options_export),
       export_as<webview2::GetAvailableBrowserVersionStringFn>(module,
@@ -53,8 +45,10 @@ bool probe_runtime() {
     if (!functions) return;
     LPWSTR version = nullptr;
     const HRESULT hr = functions->browser_version(nullptr, &version);
+    // A null or empty version is documented as "not installed", whatever
+    // the result says.
+    probe_answer = SUCCEEDED(hr) && version && *version;
     CoTaskMemFree(version);
-    probe_answer = SUCCEEDED(hr);
   });
   return probe_answer;
 }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <cstring>
@@ -22,7 +23,12 @@ constexpr wchar_t content[] =
 // A clicked link opens in the user's default browser; the dialog stays.
 HRESULT CALLBACK on_dialog_notification(HWND, UINT notification, WPARAM, LPARAM lparam, LONG_PTR) {
   if (notification == TDN_HYPERLINK_CLICKED) {
+    // ShellExecuteW may hand the address to a shell extension, which needs
+    // COM on this thread; the dialog can come up before anything else
+    // initialised it. Balanced here whatever the earlier state was.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     ShellExecuteW(nullptr, nullptr, reinterpret_cast<LPCWSTR>(lparam), nullptr, nullptr, SW_SHOWNORMAL);
+    if (SUCCEEDED(com)) CoUninitialize();
   }
   return S_OK;
 }

@@ -16,4 +16,9 @@ namespace talvo::win32::wv2 {
 // the folder cannot be created.
 Result<std::optional<std::wstring>> prepare_profile_folder(std::string_view identifier);
 
+// `folder` (an absolute path), created with every missing parent unless its
+// metadata can be read; the file-system error ("... (os error N)") when a
+// part cannot be created.
+Result<void> make_folder(const std::wstring& folder);
+
 }  // namespace talvo::win32::wv2

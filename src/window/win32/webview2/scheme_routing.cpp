@@ -86,71 +86,109 @@ std::expected<ComPtr<ICoreWebView2WebResourceResponse>, std::string> create_resp
 }
 
 // A 400 "Bad Request" without a body; `description` stands where the
-// header text would.
-void answer_bad_request(ICoreWebView2Environment* environment, ICoreWebView2WebResourceRequestedEventArgs* args,
+// header text would. When no response can be made, the fallback goes.
+void answer_bad_request(const PendingRequests& table, ICoreWebView2WebResourceRequestedEventArgs* args,
                         const std::string& description) {
   const std::wstring text = widen(description);
   ComPtr<ICoreWebView2WebResourceResponse> response;
-  if (SUCCEEDED(environment->CreateWebResourceResponse(nullptr, 400, L"Bad Request", text.c_str(),
-                                                        response.put())) &&
-      response) {
-    args->put_Response(response.get());
+  if (SUCCEEDED(table.environment()->CreateWebResourceResponse(nullptr, 400, L"Bad Request", text.c_str(),
+                                                               response.put())) &&
+      response && SUCCEEDED(args->put_Response(response.get()))) {
+    return;
   }
+  if (table.fallback()) args->put_Response(table.fallback());
 }
 
-void answer(ICoreWebView2Environment* environment, ICoreWebView2WebResourceRequestedEventArgs* args,
-            const SchemeResponse& response) {
-  auto created = create_response(environment, response);
-  if (created) {
-    args->put_Response(created->get());
-  } else {
-    answer_bad_request(environment, args, created.error());
-  }
+void put_answer(const PendingRequests& table, ICoreWebView2WebResourceRequestedEventArgs* args,
+                const SchemeResponse& response) {
+  auto created = create_response(table.environment(), response);
+  if (created && SUCCEEDED(args->put_Response(created->get()))) return;
+  answer_bad_request(table, args, created ? std::string("the response could not be set") : created.error());
 }
 
 }  // namespace
 
+std::uint64_t PendingRequests::add(Pending pending) {
+  const std::uint64_t id = next_++;
+  pending_.emplace(id, std::move(pending));
+  return id;
+}
+
+void PendingRequests::answer(std::uint64_t id, const SchemeResponse& response) {
+  auto it = pending_.find(id);
+  if (it == pending_.end()) return;
+  Pending pending = std::move(it->second);
+  pending_.erase(it);
+  put_answer(*this, pending.args.get(), response);
+  pending.deferral->Complete();
+}
+
+void PendingRequests::cancel_all() {
+  auto all = std::move(pending_);
+  pending_.clear();
+  for (auto& [id, pending] : all) {
+    SchemeResponse unavailable;
+    unavailable.status = 503;
+    put_answer(*this, pending.args.get(), unavailable);
+    pending.deferral->Complete();
+  }
+}
+
+ComPtr<ICoreWebView2WebResourceResponse> make_fallback_response(ICoreWebView2Environment* environment) {
+  ComPtr<ICoreWebView2WebResourceResponse> response;
+  if (!environment ||
+      FAILED(environment->CreateWebResourceResponse(nullptr, 503, L"Service Unavailable", L"", response.put()))) {
+    return nullptr;
+  }
+  return response;
+}
+
 HRESULT route_resource_request(const SchemeRouting& routing, ICoreWebView2WebResourceRequestedEventArgs* args) {
-  if (!args || !routing.schemes || !routing.environment) return E_INVALIDARG;
-  // Only our schemes' filters raise this event: a request we cannot read is
-  // answered here, never left to the network under our schemes' host names.
+  if (!args || !routing.schemes || !routing.pending) return E_INVALIDARG;
+  PendingRequests& table = *routing.pending;
   ComPtr<ICoreWebView2WebResourceRequest> request;
   CoTaskString uri;
   if (FAILED(args->get_Request(request.put())) || !request || FAILED(request->get_Uri(uri.put()))) {
-    answer_bad_request(routing.environment.get(), args, "the request could not be read");
+    answer_bad_request(table, args, "the request could not be read");
     return S_OK;
   }
   std::string url = narrow(uri.view());
   const auto scheme = webview::pick_scheme(url, *routing.schemes, routing.https);
-  if (!scheme) return S_OK;
+  if (!scheme) {
+    answer_bad_request(table, args, "no scheme of this program answers the address");
+    return S_OK;
+  }
   const SchemeHandler& handler = routing.schemes->at(*scheme);
 
   std::optional<SchemeRequest> scheme_request = read_request(request.get(), std::move(url));
   if (!scheme_request || !handler) {
-    answer_bad_request(routing.environment.get(), args, "the request could not be read");
+    answer_bad_request(table, args, "the request could not be read");
     return S_OK;
   }
 
   ComPtr<ICoreWebView2Deferral> deferral;
   if (FAILED(args->GetDeferral(deferral.put())) || !deferral) {
-    answer_bad_request(routing.environment.get(), args, "no deferral for the request");
+    answer_bad_request(table, args, "no deferral for the request");
     return S_OK;
   }
 
-  ComPtr<ICoreWebView2WebResourceRequestedEventArgs> held = ComPtr<ICoreWebView2WebResourceRequestedEventArgs>::retain(args);
-  ComPtr<ICoreWebView2Environment> environment = routing.environment;
+  const std::uint64_t id = table.add({ComPtr<ICoreWebView2WebResourceRequestedEventArgs>::retain(args), deferral});
+  deferral.reset();
+  // The responder may run on any thread and may be copied and dropped there:
+  // it carries only the number, the way back and (later) the answer's bytes.
+  std::weak_ptr<PendingRequests> weak = routing.pending;
   const HWND host = routing.host;
   const DWORD main_thread = routing.main_thread;
-  SchemeResponder responder = [held, environment, deferral, host, main_thread](SchemeResponse response) {
-    auto finish = [held, environment, deferral, response = std::move(response)] {
-      answer(environment.get(), held.get(), response);
-      deferral->Complete();
+  SchemeResponder responder = [weak, id, host, main_thread](SchemeResponse response) {
+    auto finish = [weak, id, response = std::move(response)] {
+      if (auto live = weak.lock()) live->answer(id, response);
     };
     if (GetCurrentThreadId() == main_thread) {
       finish();
     } else {
-      // Runtime objects belong to the main thread: the answer travels there.
-      post_work(host, std::move(finish));
+      // A closed web view no longer takes the answer: the table answered
+      // the request when it closed, and the bytes are dropped here.
+      (void)post_work(host, std::move(finish));
     }
   };
   handler(std::move(*scheme_request), std::move(responder));

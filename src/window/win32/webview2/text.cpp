@@ -25,22 +25,25 @@ std::string narrow(std::wstring_view utf16) {
   return out;
 }
 
-std::string describe_hresult(HRESULT hr) {
+std::string system_message(DWORD code) {
   std::array<wchar_t, 512> buffer{};
-  const DWORD length =
-      FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                     static_cast<DWORD>(hr), 0, buffer.data(), static_cast<DWORD>(buffer.size()), nullptr);
+  const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                      buffer.data(), static_cast<DWORD>(buffer.size()), nullptr);
   std::wstring_view text(buffer.data(), length);
   while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' ||
                            text.back() == L'.')) {
     text.remove_suffix(1);
   }
+  return text.empty() ? std::string("error") : narrow(text);
+}
+
+std::string describe_hresult(HRESULT hr) {
   std::array<char, 16> hex{};
   const auto [end, ec] =
       std::to_chars(hex.data(), hex.data() + hex.size(), static_cast<unsigned long>(hr), 16);
   std::string code(hex.data(), ec == std::errc() ? end : hex.data());
   if (code.size() < 8) code.insert(0, 8 - code.size(), '0');
-  std::string out = text.empty() ? std::string("error") : narrow(text);
+  std::string out = system_message(static_cast<DWORD>(hr));
   out += " (0x";
   out += code;
   out += ')';

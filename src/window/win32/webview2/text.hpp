@@ -14,6 +14,10 @@ namespace talvo::win32::wv2 {
 std::wstring widen(std::string_view utf8);
 std::string narrow(std::wstring_view utf16);
 
+// The system's description of a Win32 error or HRESULT code, without a
+// final period or line break ("error" when it has none).
+std::string system_message(DWORD code);
+
 // The system's description of an HRESULT with the code, e.g.
 // "Unspecified error (0x80004005)".
 std::string describe_hresult(HRESULT hr);

@@ -136,8 +136,9 @@ HRESULT WebView2Host::on_download_starting(ICoreWebView2DownloadStartingEventArg
 }
 
 HRESULT WebView2Host::on_window_close_requested() {
-  // Only the web view's content goes; the main window stays open.
-  if (host_ && IsWindow(host_)) DestroyWindow(host_);
+  // Only the web view's content goes; the main window stays open, and
+  // nothing calls into the closed web view again.
+  close_web_view();
   return S_OK;
 }
 

@@ -88,17 +88,39 @@ WebView2Host::WebView2Host(HWND parent, const WebViewOptions& options, WebViewEv
     : parent_(parent), options_(options), events_(events), main_thread_(GetCurrentThreadId()) {}
 
 WebView2Host::~WebView2Host() {
+  close_web_view();
+  main_subclass_.reset();
+  environment_.reset();
+}
+
+void WebView2Host::close_web_view() {
+  // Answers already on their way arrive first; what is left is cancelled.
+  run_posted_work(host_);
+  if (pending_) {
+    pending_->cancel_all();
+    pending_.reset();
+  }
+  // A destroyed host took the runtime's window with it: the controller and
+  // its web view take no more calls, removals included.
+  const bool alive = host_ && IsWindow(host_);
+  if (!alive) {
+    for (Registration& registration : registrations_) registration.abandon();
+  }
   registrations_.clear();
   for (auto& [window, target] : drop_targets_) {
     RevokeDragDrop(window);
     target->detach();
     target->Release();
   }
-  main_subclass_.reset();
+  drop_targets_.clear();
+  if (main_subclass_) main_subclass_->detach();
   webview_.reset();
-  controller_.reset();
-  environment_.reset();
-  if (host_ && IsWindow(host_)) DestroyWindow(host_);
+  if (controller_) {
+    if (alive) (void)controller_->Close();
+    controller_.reset();
+  }
+  if (alive) DestroyWindow(host_);
+  host_ = nullptr;
 }
 
 Result<void> WebView2Host::create(std::string_view identifier, Theme theme) {
@@ -146,7 +168,7 @@ Result<void> WebView2Host::create(std::string_view identifier, Theme theme) {
   }
   if (auto r = navigate(); !r) return r;
   // 15. The main window's size, move and focus messages.
-  main_subclass_ = std::make_unique<MainWindowSubclass>(parent_, host_, controller_);
+  main_subclass_ = std::make_unique<MainWindowSubclass>(parent_, host_, controller_, [this] { close_web_view(); });
   if (auto r = main_subclass_->install(); !r) return r;
   // 16-18.
   show_and_focus();
@@ -343,7 +365,11 @@ Result<void> WebView2Host::register_custom_schemes() {
                   : webview_->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
     if (FAILED(hr)) return std::unexpected(creation_error("request filter", hr));
   }
-  SchemeRouting routing{&options_.custom_schemes, options_.https_scheme, environment_, host_, main_thread_};
+  // The answer of last resort is made now, while nothing has failed yet.
+  auto fallback = make_fallback_response(environment_.get());
+  if (!fallback) return std::unexpected(creation_error("fallback response"));
+  pending_ = std::make_shared<PendingRequests>(environment_, std::move(fallback));
+  SchemeRouting routing{&options_.custom_schemes, options_.https_scheme, pending_, host_, main_thread_};
   auto registration = subscribe(webview_, "WebResourceRequested", &ICoreWebView2::add_WebResourceRequested,
                                 &ICoreWebView2::remove_WebResourceRequested,
                                 [routing](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {

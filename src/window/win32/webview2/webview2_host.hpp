@@ -17,6 +17,7 @@
 #include "window/win32/webview2/drop_target.hpp"
 #include "window/win32/webview2/handlers.hpp"
 #include "window/win32/webview2/host_windows.hpp"
+#include "window/win32/webview2/scheme_routing.hpp"
 #include "window/win32/webview_host.hpp"
 
 namespace talvo::win32::wv2 {
@@ -47,6 +48,11 @@ class WebView2Host final : public WebViewHost {
   void show_and_focus();
   void set_up_drop_targets();
   Result<void> register_focus_and_fullscreen();
+  // Ends the web view for good (the page closed it, or the window goes):
+  // pending requests answered, registrations and drop targets removed, the
+  // controller closed and released, the host window destroyed. Later calls
+  // do nothing.
+  void close_web_view();
 
   // Event handling (webview2_events.cpp).
   HRESULT on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args);
@@ -76,6 +82,7 @@ class WebView2Host final : public WebViewHost {
   std::optional<UINT64> last_navigation_id_;
   std::unique_ptr<MainWindowSubclass> main_subclass_;
   std::vector<std::pair<HWND, DropTarget*>> drop_targets_;  // each holds one reference
+  std::shared_ptr<PendingRequests> pending_;                // custom-scheme requests awaiting an answer
 };
 
 }  // namespace talvo::win32::wv2

@@ -1,0 +1,38 @@
+# Size settings of the Windows executable, kept in this one file.
+#
+# What a user downloads is talvo-desktop.exe: stripped (the MinGW runtime
+# archives bring half a megabyte of debug sections), every function and
+# datum in a section of its own so that the linker drops what nothing
+# reaches, and the code that runs once per start (assembly, window and web
+# view creation) optimised for size. The paths that run per request or per
+# navigation (URL parser, navigation rules, local answers, page bridge, the
+# Brotli decoder) are optimised for speed at -O2: -O3 makes the executable
+# 50 KB larger for no gain the benchmarks under bench/ can see.
+if(NOT WIN32 OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  function(talvo_size_settings)
+  endfunction()
+  return()
+endif()
+
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+add_compile_options(-ffunction-sections -fdata-sections)
+
+# talvo_size_settings(): called once every target exists.
+function(talvo_size_settings)
+  foreach(cold IN ITEMS talvo_app_core talvo_app_win32 talvo_webview2 talvo_webview_config
+                        talvo_webview_content talvo_window_rules talvo_default_icon)
+    if(TARGET ${cold})
+      target_compile_options(${cold} PRIVATE -Os)
+    endif()
+  endforeach()
+  # NOTE: at -Os GCC 12 may emit std::type_info::operator== out of line (a
+  # COMDAT copy of the C++23 inline one), which the COFF linker refuses beside
+  # the strong definition in libstdc++'s tinfo.o. A file where that happens
+  # stays at -O2, where the comparison is inlined.
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/src/window/win32/webview2/webview2_host.cpp
+                              TARGET_DIRECTORY talvo_webview2 PROPERTIES COMPILE_OPTIONS -O2)
+  if(TARGET talvo-desktop)
+    target_link_options(talvo-desktop PRIVATE -s -Wl,--gc-sections)
+  endif()
+endfunction()

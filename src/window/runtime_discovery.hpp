@@ -1,0 +1,113 @@
+// Finding an installed WebView2 runtime without Microsoft's loader DLL: the
+// decisions only (which channels in which order, which override wins, which
+// versions count, where the runtime's DLL lies). The registry, the
+// environment and the file system are read by the Windows layer
+// (win32/webview2/builtin_loader.cpp), which hands the values in here.
+#pragma once
+
+#include <array>
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace talvo::webview::runtime {
+
+// The runtime's release channels, most stable first.
+enum class Channel : std::uint8_t { stable, beta, dev, canary };
+inline constexpr std::array<Channel, 4> channels_most_stable_first{Channel::stable, Channel::beta, Channel::dev,
+                                                                   Channel::canary};
+
+// The updater's client id of the channel, as it appears in the registry key
+// Software\Microsoft\EdgeUpdate\ClientState\{...}.
+std::wstring_view channel_client_id(Channel channel);
+// The suffix of the version text: empty for the stable runtime, else the
+// channel's lower-case name ("beta", "dev", "canary").
+std::wstring_view channel_suffix(Channel channel);
+
+// Bits of a release-channel set, as the environment options' ReleaseChannels
+// property carries them.
+inline constexpr std::uint32_t release_channel_stable = 0x1;
+inline constexpr std::uint32_t release_channel_beta = 0x2;
+inline constexpr std::uint32_t release_channel_dev = 0x4;
+inline constexpr std::uint32_t release_channel_canary = 0x8;
+inline constexpr std::uint32_t all_release_channels = 0xF;
+std::uint32_t channel_bit(Channel channel);
+
+// The override values found outside the program (environment variables and
+// policies), each as text; nullopt where nothing was set.
+struct Overrides {
+  std::optional<std::wstring> browser_folder;
+  std::optional<std::wstring> user_data_folder;
+  std::optional<std::wstring> release_channel_preference;  // "1" = least stable first
+  std::optional<std::wstring> channel_search_kind;         // "1" = least stable first
+  std::optional<std::wstring> release_channels;            // "0,2": stable and dev
+};
+
+// What the program's environment options ask for (their seventh interface);
+// nullopt where the options do not say.
+struct ChannelOptions {
+  std::optional<std::int32_t> search_kind;  // 0 most stable first, 1 least stable first
+  std::optional<std::uint32_t> release_channels;
+};
+
+// The set of a WEBVIEW2_RELEASE_CHANNELS text: comma-separated channel
+// numbers (0 stable, 1 beta, 2 dev, 3 canary); an entry that is no such
+// number counts as stable.
+std::uint32_t parse_release_channel_list(std::wstring_view text);
+
+// The channels to search, in order: an override's search kind or channel
+// preference before the options' search kind; an override's channel list
+// before the options' release channels. An empty set searches nothing.
+std::vector<Channel> channel_order(const Overrides& overrides, const ChannelOptions& options);
+
+// The override of one setting: a non-empty environment variable wins, then
+// the policy values in the order given (see policy_value_names); empty
+// values count as unset.
+std::optional<std::wstring> pick_override(const std::optional<std::wstring>& environment,
+                                          const std::vector<std::optional<std::wstring>>& policy_values);
+// The value names under which a policy may name this program, in the order
+// they are tried (each under the machine's policies before the user's):
+// its application user model id, its executable's file name, then "*".
+std::vector<std::wstring> policy_value_names(std::wstring_view app_user_model_id, std::wstring_view exe_name);
+
+// A four-part runtime version "major.minor.build.patch".
+struct Version {
+  std::array<std::uint32_t, 4> parts{};
+  auto operator<=>(const Version&) const = default;
+};
+// Exactly four decimal numbers separated by dots; anything else is nullopt.
+std::optional<Version> parse_version(std::wstring_view text);
+
+// The oldest runtime this program accepts: 86.0.616.0, the first runtime of
+// the stable interface set that the program's declarations are written
+// against. Older runtimes are pre-release builds whose interface ids differ,
+// so creation would fail part-way with a misleading error instead of the
+// missing-runtime dialog. Interfaces added after that release are already
+// asked for one by one (and their absence handled) by the creation sequence,
+// and installed runtimes update themselves, so a higher floor would only turn
+// working machines away.
+inline constexpr Version minimum_runtime_version{{86, 0, 616, 0}};
+
+// The version folder's last component (the registry names the folder
+// "...\Application\120.0.2210.91"); trailing separators are ignored.
+std::wstring_view folder_version(std::wstring_view folder);
+// The text the version query answers: the version, then a space and the
+// channel's suffix for every channel but the stable one.
+std::wstring version_text(std::wstring_view version, Channel channel);
+
+// The processor architecture folder of the runtime DLL for this process.
+enum class Arch : std::uint8_t { x64, x86, arm64 };
+std::wstring_view arch_folder(Arch arch);
+// FOLDER\EBWebView\<arch>\EmbeddedBrowserWebView.dll; one separator is added
+// only when the folder does not end in one.
+std::wstring client_dll_path(std::wstring_view folder, Arch arch);
+
+// A browser folder as given (argument or override) made absolute: "X:\..."
+// and "\\..." stand as they are, anything else is relative to the
+// executable's folder.
+std::wstring resolve_browser_folder(std::wstring_view folder, std::wstring_view exe_folder);
+
+}  // namespace talvo::webview::runtime
