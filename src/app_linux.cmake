@@ -1,11 +1,12 @@
 # The Linux program: the portable decisions of the Linux layers, the GTK run
 # loop and native window with the engine's web view, and talvo-desktop.
 
-# Pure decisions the GTK layers ask: folders, download names, the desktop
-# theme, the engine's settings and the frames' navigation check.
+# Pure decisions the GTK layers ask: folders, download names, dropped files,
+# the desktop theme, the engine's settings and the frames' navigation check.
 add_library(talvo_linux_rules STATIC
   ${CMAKE_CURRENT_LIST_DIR}/window/desktop_theme.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/download_name.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window/dropped_files.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/engine_settings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/frame_navigation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/user_folders.cpp)
@@ -17,6 +18,7 @@ pkg_check_modules(TALVO_WEBKITGTK REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4
 add_library(talvo_app_gtk STATIC
   ${CMAKE_CURRENT_LIST_DIR}/shell/gtk/platform_gtk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell/gtk/run_loop_gtk.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window/gtk/drop_target_gtk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/gtk/native_window_gtk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/gtk/theme_gtk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window/gtk/uri_scheme_gtk.cpp

@@ -37,6 +37,7 @@ NativeWindow::NativeWindow(const window::WindowSpec& spec, window::WindowEvents&
 
 NativeWindow::~NativeWindow() {
   destroy_now();
+  drop_target_.reset();
   webview_.reset();
   portal_watch_.reset();
   signals_.clear();
@@ -70,6 +71,11 @@ Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const window::WindowS
   auto view = WebView::create(GTK_CONTAINER(widget), webview, identifier);
   if (!view) return std::unexpected(std::move(view).error());
   self->webview_ = std::move(*view);
+  if (webview.drag_drop) {
+    NativeWindow* w = self.get();
+    self->drop_target_ = std::make_unique<DropTarget>(
+        w->webview_->widget(), [w](const window::DragDrop& event) { w->events_->drag_drop(w->label_, event); });
+  }
 
   if (spec.maximized) gtk_window_maximize(window);
   if (spec.fullscreen) gtk_window_fullscreen(window);

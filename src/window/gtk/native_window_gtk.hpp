@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "window/gtk/drop_target_gtk.hpp"
 #include "window/gtk/gobject.hpp"
 #include "window/gtk/theme_gtk.hpp"
 #include "window/gtk/webview_gtk.hpp"
@@ -54,6 +55,7 @@ class NativeWindow final : public window::NativeWindow {
   std::vector<Signal> signals_;
   std::unique_ptr<PortalAppearanceWatch> portal_watch_;
   std::unique_ptr<WebView> webview_;
+  std::unique_ptr<DropTarget> drop_target_;  // over the web view
 };
 
 using WindowPlatform = window::WindowPlatformOf<NativeWindow>;

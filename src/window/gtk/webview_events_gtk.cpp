@@ -27,11 +27,13 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
   const auto folder = folders::download_folder(special ? std::optional<std::string>(special) : std::nullopt,
                                                std::string(g_get_home_dir()));
   std::error_code ec;
-  if (!folder || (std::filesystem::create_directories(*folder, ec), ec)) {
+  if (folder) std::filesystem::create_directories(*folder, ec);
+  if (!folder || ec) {
     webkit_download_cancel(download);
     return TRUE;
   }
   const auto path = downloads::unique_path(*folder, suggested ? suggested : "", [](const std::string& p) {
+    // A name whose state cannot be read counts as taken.
     std::error_code e;
     return std::filesystem::symlink_status(p, e).type() != std::filesystem::file_type::not_found;
   });

@@ -27,6 +27,8 @@ class WebView {
   WebView(const WebView&) = delete;
   WebView& operator=(const WebView&) = delete;
 
+  [[nodiscard]] GtkWidget* widget() const noexcept { return GTK_WIDGET(view_.get()); }
+
  private:
   explicit WebView(const WebViewOptions& options) : options_(options) {
     if (options_.offline_notice) notice_pass_.emplace(*options_.offline_notice);

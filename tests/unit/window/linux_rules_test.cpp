@@ -6,6 +6,7 @@
 
 #include "window/desktop_theme.hpp"
 #include "window/download_name.hpp"
+#include "window/dropped_files.hpp"
 #include "window/engine_settings.hpp"
 #include "window/frame_navigation.hpp"
 #include "window/user_folders.hpp"
@@ -139,6 +140,27 @@ TEST(FrameNavigation, EveryFrameGetsTheTopDocumentsCheckAndItsOwnSrcdoc) {
       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(webview::frame_navigation_allowed(c.address, rule), c.allowed) << c.address;
+}
+
+TEST(DroppedFiles, OnlyAListOfLocalFilesIsAFileDrag) {
+  using Paths = std::vector<string>;
+  const struct {
+    const char* uri_list;
+    optional<Paths> paths;
+  } cases[] = {
+      {"file:///tmp/a%20b.txt\r\nfile:///home/u/%C3%A9.pdf\r\n", Paths{"/tmp/a b.txt", "/home/u/\xC3\xA9.pdf"}},
+      {"# dragged\nfile://localhost/etc/hosts\n", Paths{"/etc/hosts"}},
+      {"file:///a", Paths{"/a"}},
+      // Links, text, other hosts and NUL bytes make no file drag at all.
+      {"https://app.talvo-lab.com/x\r\n", nullopt},
+      {"file:///tmp/a\r\nhttps://example.com/\r\n", nullopt},
+      {"file://server/share/x", nullopt},
+      {"hello", nullopt},
+      {"file:///tmp/a%00b", nullopt},
+      {"", nullopt},
+      {"# only a comment\r\n", nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dropped::file_paths(c.uri_list), c.paths) << c.uri_list;
 }
 
 }  // namespace
