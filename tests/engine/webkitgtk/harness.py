@@ -142,6 +142,14 @@ class Window:
         return self.display.intern_atom(name)
 
     def title(self):
+        """The window's title; None once the window is gone."""
+        from Xlib.error import XError
+        try:
+            return self._title()
+        except XError:
+            return None
+
+    def _title(self):
         prop = self.xwin.get_full_property(self._atom("_NET_WM_NAME"), self._atom("UTF8_STRING"))
         if prop is not None:
             return bytes(prop.value).decode("utf-8", "replace")
@@ -322,12 +330,24 @@ class Session:
 
     def windows(self):
         """The mapped top-level windows."""
+        from Xlib.error import XError
         self.display.sync()
         root = self.display.screen().root
-        return [w for w in (Window(self.display, c) for c in root.query_tree().children) if w.mapped()]
+        found = []
+        for child in root.query_tree().children:
+            window = Window(self.display, child)
+            try:
+                if window.mapped():
+                    found.append(window)
+            except XError:  # gone since the tree was read
+                pass
+        return found
+
+    def titled(self, title):
+        return [w for w in self.windows() if w.title() == title]
 
     def wait_window(self, title=TITLE, timeout=TIMEOUT):
-        found = wait_until(lambda: [w for w in self.windows() if w.title() == title], timeout)
+        found = wait_until(lambda: self.titled(title), timeout)
         if not found:
             names = [w.title() for w in self.windows()]
             raise HarnessError(f"no window titled {title!r} within {timeout} s (mapped: {names})")

@@ -58,6 +58,6 @@ with harness.Session() as s:
     s.close_window(win)
     code = app.wait()
     f.check(code == 0, f"exit code {code} after the window was closed")
-    f.check(not [w for w in s.windows() if w.title() == harness.TITLE], "the window is still there")
+    f.check(not s.titled(harness.TITLE), "the window is still there")
     f.check(app.stderr().strip() == "", f"standard error:\n{app.stderr()}")
     f.finish(f"standard error:\n{app.stderr()}")
