@@ -36,6 +36,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import types
 from pathlib import Path
 
 import netlab
@@ -111,7 +112,10 @@ def _load_wine_harness():
     return module
 
 
-class App(_load_wine_harness().App):
+_wine_harness = _load_wine_harness()
+
+
+class App(_wine_harness.App):
     """One run of the program (under dbus-run-session): wait() for its exit
     code, running(), stderr(); its standard output is not kept."""
 
@@ -276,24 +280,11 @@ class Session:
         (self.config_home / "user-dirs.dirs").write_text(f'XDG_DOWNLOAD_DIR="{self.downloads}"\n')
 
     def _start_xvfb(self):
-        read_fd, write_fd = os.pipe()
-        width, height = self.screen
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{width}x{height}x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        number = b""
-        with os.fdopen(read_fd, "rb") as pipe:
-            deadline = time.monotonic() + TIMEOUT
-            while not number.endswith(b"\n") and time.monotonic() < deadline:
-                chunk = pipe.read(1)
-                if not chunk:
-                    break
-                number += chunk
-        if not number.strip():
-            raise HarnessError("Xvfb did not report a display")
-        self.display_name = f":{number.decode().strip()}"
+        # The Wine harness's start of a private Xvfb (-displayfd), on a record
+        # with just what it reads and writes.
+        server = types.SimpleNamespace(screen="{}x{}x24".format(*self.screen), env={})
+        _wine_harness.Session._start_xvfb(server)
+        self.xvfb, self.display_name = server.xvfb, server.display
         from Xlib import display
         self.display = display.Display(self.display_name)
 
