@@ -14,6 +14,9 @@ packages=(
   # Windows build and run
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools
   wine wine64 xvfb xauth xdotool x11-utils imagemagick
+  # the Linux build's end-to-end tests in its real engine (with the session
+  # bus and python3-xlib below): a namespace's own loopback, the CA bundle
+  iproute2 util-linux ca-certificates
   # packaging
   osslsigncode openssl python3-pefile librsvg2-bin icnsutils zlib1g-dev
   # the packages a user installs: MSI and zip, Debian package and its checks

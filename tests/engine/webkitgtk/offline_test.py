@@ -1,0 +1,85 @@
+"""When the service cannot be reached the window shows the program's own
+offline notice, with its title unchanged; a certificate failure keeps the
+engine's warning and an HTTP error status keeps the service's own page.
+
+What the window shows is compared with the notice page as this same engine
+draws it when the test server serves the notice's markup, so the check needs
+no knowledge of fonts."""
+
+import os
+import time
+from pathlib import Path
+
+import harness
+
+harness.enter_namespace()
+
+NOTICE = Path(os.environ.get("TALVO_NOTICE_PAGE", Path(__file__).resolve().parents[3] / "bootstrap/index.html"))
+SAME = 200  # differing pixels still counted as the same picture (text antialiasing)
+
+
+def picture(s, win, name, like=None, least=3.0, timeout=15.0):
+    """The window's picture once it shows `like` (an earlier picture), or,
+    without one, once it has stopped changing and is no blank page, after
+    at least `least` seconds (time for a notice to replace what is shown).
+    There is no report to wait for: the notice's policy lets no script
+    reach the network."""
+    start, previous = time.monotonic(), None
+    while True:
+        shot = s.crop(s.screenshot(name), win, name)
+        waited = time.monotonic() - start
+        if like is not None and s.differing_pixels(like, shot) <= SAME:
+            return shot
+        if like is None and previous is not None and waited >= least and len(s.colours(shot)) > 1 \
+                and s.differing_pixels(previous, shot) == 0:
+            return shot
+        if waited > timeout:
+            return shot
+        previous = shot.with_name(f"{name}-previous.png")
+        shot.replace(previous)
+        time.sleep(0.5)
+
+
+def run_once(s, name, like=None):
+    app = s.start()
+    win = s.wait_window()
+    shot = picture(s, win, name, like)
+    title = win.title()
+    s.close_window(win)
+    return shot, title, app.wait(), app
+
+
+with harness.Session() as s:
+    f = harness.Failures()
+    s.lab.routes["/"] = lambda request: (200, [("Content-Type", "text/html; charset=utf-8")], NOTICE.read_bytes())
+    reference, _, code, _ = run_once(s, "offline-reference")
+    f.check(code == 0, f"reference run: exit code {code}")
+
+    # The proxy drops every connection to the service host, as when the
+    # network is gone.
+    served_before = len(s.lab.requests)
+    s.lab.refuse_service = "close"
+    offline, title, code, app = run_once(s, "offline-notice", like=reference)
+    f.check(len(s.lab.requests) == served_before, "the service was reached although the proxy dropped it")
+    diff = s.differing_pixels(reference, offline)
+    f.check(diff <= SAME, f"the window does not show the offline notice ({diff} pixels differ; see {offline})")
+    f.check(title == harness.TITLE, f"window title {title!r} on the notice")
+    f.check(code == 0, f"offline run: exit code {code}")
+    f.check(app.stderr().strip() == "", f"offline run, standard error:\n{app.stderr()}")
+
+    # An HTTP error status is the service's answer: its page stays.
+    s.lab.refuse_service = None
+    since = len(s.lab.reports)
+    s.lab.routes["/"] = lambda request: (503, *s.lab.file("start.html")[1:])
+    error_page, title, code, _ = run_once(s, "offline-http-503")
+    f.check(s.lab.wait_report(page="start", event="loaded", since=since, timeout=5) is not None,
+            "the service's own page for its 503 answer did not load")
+    f.check(s.differing_pixels(reference, error_page) > SAME, "the notice replaced the service's 503 page")
+
+    # A certificate the system does not trust: the engine's own warning
+    # stays, the notice does not stand in for it.
+    s.lab.present_untrusted_certificate()
+    warning, title, code, _ = run_once(s, "offline-certificate")
+    f.check(s.differing_pixels(reference, warning) > SAME, f"the notice replaced the certificate warning ({warning})")
+    f.check(title == harness.TITLE and code == 0, f"certificate run: title {title!r}, exit code {code}")
+    f.finish("standard error of the runs:\n" + "\n".join(a.stderr() for a in s.apps))
