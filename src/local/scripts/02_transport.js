@@ -11,12 +11,18 @@
   // The key stays in this closure; no function a page can reach holds it.
   // The test calls no method and reads nothing a page can redefine: a frame
   // may have prepared the window that its next document of the same origin
-  // takes over. location.origin cannot be redefined.
+  // takes over. location.origin cannot be redefined; it is the origin of the
+  // document's address, which a sandboxed frame of an allowed page shares
+  // while its own origin is opaque. So the document's own origin must be
+  // the same text too: a redefined window.origin can only withhold the key,
+  // never grant it, since location.origin must match as well.
   const keyOrigins = "__TALVO_TEMPLATE_KEY_ORIGINS__";
   const documentOrigin = location.origin;
   let keyed = false;
-  for (let i = 0; i < keyOrigins.length; i++) {
-    if (keyOrigins[i] === documentOrigin) keyed = true;
+  if (window.origin === documentOrigin) {
+    for (let i = 0; i < keyOrigins.length; i++) {
+      if (keyOrigins[i] === documentOrigin) keyed = true;
+    }
   }
   const invokeKey = keyed ? "__TALVO_TEMPLATE_INVOKE_KEY__" : null;
   let schemeFailed = false;
