@@ -83,12 +83,45 @@ def enter_namespace():
     sys.exit(code)
 
 
+def _folders_to_keep_in_tmp():
+    """The folders right below /tmp that hold what the test needs: the
+    checkout (these scripts and the served pages) and the build (the program,
+    the screenshots). A checkout may well live under /tmp."""
+    paths = [Path(__file__).resolve(), Path.cwd().resolve()]
+    for name in ("TALVO_DESKTOP", "TALVO_PAGES", "TALVO_SCREENSHOTS", "TALVO_NOTICE_PAGE"):
+        if os.environ.get(name):
+            paths.append(Path(os.environ[name]).resolve())
+    tops = set()
+    for path in paths:
+        try:
+            parts = path.relative_to("/tmp").parts
+        except ValueError:
+            continue
+        if parts:
+            tops.add(parts[0])
+    return sorted(tops)
+
+
 def _make_private_world():
     """The namespace's own loopback device, and a /tmp of its own: the X
     server's socket and lock files and the test's folders stay out of reach
-    of anything else on the machine."""
+    of anything else on the machine. What the test needs from the machine's
+    /tmp (a checkout or build there) is bound into the new one at the same
+    place."""
     subprocess.run(["ip", "link", "set", "lo", "up"], check=True, timeout=10)
+    keep = _folders_to_keep_in_tmp()
+    host_tmp = Path("/run") / f"talvo-engine-tmp-{os.getpid()}"
+    if keep:
+        host_tmp.mkdir(parents=True)
+        subprocess.run(["mount", "--bind", "/tmp", str(host_tmp)], check=True, timeout=10)
     subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=1777", "tmpfs", "/tmp"], check=True, timeout=10)
+    if keep:
+        for top in keep:
+            (Path("/tmp") / top).mkdir()
+            subprocess.run(["mount", "--bind", str(host_tmp / top), f"/tmp/{top}"], check=True, timeout=10)
+        # The binds stand on their own; the view of the whole old /tmp goes.
+        subprocess.run(["umount", str(host_tmp)], check=True, timeout=10)
+        host_tmp.rmdir()
 
 
 def wait_until(predicate, timeout, step=0.05):
