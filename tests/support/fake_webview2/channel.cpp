@@ -6,10 +6,8 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <vector>
 
 namespace fakewv2 {
@@ -26,6 +24,22 @@ struct Channel {
   std::FILE* log_file = nullptr;  // log.jsonl, under log_mutex; closed by the process's end
 };
 
+// A whole file, read with the system's calls: the C++ streams would set up
+// their locale machinery on first use, time the program's start-up pays.
+std::optional<std::string> read_file(const std::filesystem::path& path) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  DWORD got = 0;
+  bool ok = true;
+  while ((ok = ReadFile(file, buffer, sizeof buffer, &got, nullptr) != FALSE) && got > 0) text.append(buffer, got);
+  CloseHandle(file);
+  if (!ok) return std::nullopt;
+  return text;
+}
+
 Channel& channel() {
   static Channel c;
   if (!c.loaded) {
@@ -34,11 +48,8 @@ Channel& channel() {
     const DWORD n = GetEnvironmentVariableW(L"TALVO_FAKE_WEBVIEW2", buffer, 1024);
     if (n > 0 && n < 1024) {
       c.folder = std::filesystem::path(std::wstring(buffer, n));
-      std::ifstream in(c.folder / "config.json", std::ios::binary);
-      if (in) {
-        std::stringstream text;
-        text << in.rdbuf();
-        json parsed = json::parse(text.str(), nullptr, false);
+      if (const auto text = read_file(c.folder / "config.json")) {
+        json parsed = json::parse(*text, nullptr, false);
         if (parsed.is_object()) c.config = std::move(parsed);
       }
     }
@@ -115,14 +126,11 @@ void poll_commands() {
   }
   std::sort(found.begin(), found.end());
   for (const auto& [id, path] : found) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) continue;
-    std::stringstream text;
-    text << in.rdbuf();
-    in.close();
+    const auto text = read_file(path);
+    if (!text) continue;
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
-    json command = json::parse(text.str(), nullptr, false);
+    json command = json::parse(*text, nullptr, false);
     CommandScope scope(id);
     if (!command.is_object()) {
       log_event("command_rejected", {{"reason", "not a JSON object"}});

@@ -8,6 +8,8 @@
 #include <objbase.h>
 #include <shobjidl.h>
 
+#include <array>
+#include <cstring>
 #include <expected>
 #include <optional>
 #include <string>
@@ -30,37 +32,58 @@ constexpr rt::Arch process_arch = rt::Arch::x86;
 constexpr rt::Arch process_arch = rt::Arch::x64;
 #endif
 
-constexpr wchar_t policy_root[] = L"Software\\Policies\\Microsoft\\Edge\\WebView2\\";
+constexpr wchar_t policy_root[] = L"Software\\Policies\\Microsoft\\Edge\\WebView2";
 constexpr wchar_t client_state_root[] = L"Software\\Microsoft\\EdgeUpdate\\ClientState\\";
 
+// An open registry key, closed with its owner; empty when the key (or its
+// parent) is not there. Each open and each query is a round trip to the
+// system, so a key is opened once for all the values read under it.
+class RegistryKey {
+ public:
+  RegistryKey(HKEY parent, const wchar_t* path, REGSAM view) {
+    if (parent && RegOpenKeyExW(parent, path, 0, KEY_READ | view, &key_) != ERROR_SUCCESS) key_ = nullptr;
+  }
+  ~RegistryKey() {
+    if (key_) RegCloseKey(key_);
+  }
+  RegistryKey(const RegistryKey&) = delete;
+  RegistryKey& operator=(const RegistryKey&) = delete;
+  HKEY get() const { return key_; }
+  explicit operator bool() const { return key_ != nullptr; }
+
+ private:
+  HKEY key_ = nullptr;
+};
+
 // A REG_SZ value as text, a REG_DWORD as its decimal text; nullopt when the
-// value is absent or of another type.
-std::optional<std::wstring> registry_text(HKEY root, const std::wstring& key, const wchar_t* name, REGSAM view) {
-  HKEY opened = nullptr;
-  if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ | view, &opened) != ERROR_SUCCESS) return std::nullopt;
-  std::optional<std::wstring> out;
-  DWORD type = 0;
-  DWORD bytes = 0;
-  if (RegQueryValueExW(opened, name, nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS) {
+// value is absent or of another type. One query answers values that fit
+// the first buffer (folder paths and numbers do); a longer one takes a
+// second query at its size.
+std::optional<std::wstring> registry_text(const RegistryKey& key, const wchar_t* name) {
+  if (!key) return std::nullopt;
+  std::wstring text(MAX_PATH, L'\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    DWORD type = 0;
+    DWORD bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    const LSTATUS status =
+        RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &bytes);
+    if (status == ERROR_MORE_DATA) {
+      text.assign(bytes / sizeof(wchar_t) + 1, L'\0');
+      continue;
+    }
+    if (status != ERROR_SUCCESS) return std::nullopt;
     if (type == REG_DWORD && bytes == sizeof(DWORD)) {
       DWORD value = 0;
-      if (RegQueryValueExW(opened, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &bytes) == ERROR_SUCCESS) {
-        out = std::to_wstring(value);
-      }
-    } else if (type == REG_SZ || type == REG_EXPAND_SZ) {
-      std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
-      DWORD size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-      if (RegQueryValueExW(opened, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text.data()), &size) ==
-          ERROR_SUCCESS) {
-        // The stored text need not end in a NUL, or may carry several.
-        text.resize(size / sizeof(wchar_t));
-        while (!text.empty() && text.back() == L'\0') text.pop_back();
-        out = std::move(text);
-      }
+      std::memcpy(&value, text.data(), sizeof value);
+      return std::to_wstring(value);
     }
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
+    // The stored text need not end in a NUL, or may carry several.
+    text.resize(bytes / sizeof(wchar_t));
+    while (!text.empty() && text.back() == L'\0') text.pop_back();
+    return text;
   }
-  RegCloseKey(opened);
-  return out;
+  return std::nullopt;  // grew between the two queries
 }
 
 std::optional<std::wstring> environment_text(const wchar_t* name) {
@@ -107,27 +130,53 @@ std::wstring app_user_model_id() {
   return out;
 }
 
-// One override: WEBVIEW2_<VARIABLE>, then the policy key's values under the
-// program's names, the machine's policies before the user's.
-std::optional<std::wstring> read_override(const wchar_t* variable, const wchar_t* policy,
-                                          const std::vector<std::wstring>& names) {
-  std::vector<std::optional<std::wstring>> policy_values;
-  const std::wstring key = std::wstring(policy_root) + policy;
-  for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
-    for (const std::wstring& name : names) policy_values.push_back(registry_text(root, key, name.c_str(), 0));
+// The policy keys of the machine and of the user, each opened once for all
+// the settings, and the names under which a policy may name this program,
+// worked out only when one of the keys is there.
+class Policies {
+ public:
+  Policies()
+      : roots_{RegistryKey(HKEY_LOCAL_MACHINE, policy_root, 0), RegistryKey(HKEY_CURRENT_USER, policy_root, 0)} {}
+
+  const std::array<RegistryKey, 2>& roots() const { return roots_; }
+  const std::vector<std::wstring>& names() {
+    if (!names_) names_ = rt::policy_value_names(app_user_model_id(), exe_name());
+    return *names_;
   }
-  return rt::pick_override(environment_text(variable), policy_values);
+
+ private:
+  std::array<RegistryKey, 2> roots_;
+  std::optional<std::vector<std::wstring>> names_;
+};
+
+// One override: WEBVIEW2_<VARIABLE>, then the policy key's values under the
+// program's names, the machine's policies before the user's. Reading stops
+// at the first value that decides.
+std::optional<std::wstring> read_override(const wchar_t* variable, const wchar_t* policy, Policies& policies) {
+  const std::optional<std::wstring> environment = environment_text(variable);
+  std::vector<std::optional<std::wstring>> policy_values;
+  auto decided = [&] { return rt::pick_override(environment, policy_values).has_value(); };
+  for (const RegistryKey& root : policies.roots()) {
+    if (decided()) break;
+    const RegistryKey setting(root.get(), policy, 0);
+    if (!setting) continue;
+    for (const std::wstring& name : policies.names()) {
+      policy_values.push_back(registry_text(setting, name.c_str()));
+      if (decided()) break;
+    }
+  }
+  return rt::pick_override(environment, policy_values);
 }
 
 rt::Overrides read_overrides() {
-  const std::vector<std::wstring> names = rt::policy_value_names(app_user_model_id(), exe_name());
+  Policies policies;
   rt::Overrides o;
-  o.browser_folder = read_override(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", L"BrowserExecutableFolder", names);
-  o.user_data_folder = read_override(L"WEBVIEW2_USER_DATA_FOLDER", L"UserDataFolder", names);
+  o.browser_folder = read_override(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", L"BrowserExecutableFolder", policies);
+  o.user_data_folder = read_override(L"WEBVIEW2_USER_DATA_FOLDER", L"UserDataFolder", policies);
   o.release_channel_preference =
-      read_override(L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE", L"ReleaseChannelPreference", names);
-  o.channel_search_kind = read_override(L"WEBVIEW2_CHANNEL_SEARCH_KIND", L"ChannelSearchKind", names);
-  o.release_channels = read_override(L"WEBVIEW2_RELEASE_CHANNELS", L"ReleaseChannels", names);
+      read_override(L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE", L"ReleaseChannelPreference", policies);
+  o.channel_search_kind = read_override(L"WEBVIEW2_CHANNEL_SEARCH_KIND", L"ChannelSearchKind", policies);
+  o.release_channels = read_override(L"WEBVIEW2_RELEASE_CHANNELS", L"ReleaseChannels", policies);
   return o;
 }
 
@@ -181,7 +230,7 @@ std::expected<FoundRuntime, HRESULT> find_installed(const std::vector<rt::Channe
   for (rt::Channel channel : order) {
     const std::wstring key = std::wstring(client_state_root) + std::wstring(rt::channel_client_id(channel));
     for (const Root& root : roots) {
-      const auto folder = registry_text(root.key, key, L"EBWebView", root.view);
+      const auto folder = registry_text(RegistryKey(root.key, key.c_str(), root.view), L"EBWebView");
       if (!folder || folder->empty()) continue;
       const std::wstring_view version = rt::folder_version(*folder);
       const auto parsed = rt::parse_version(version);
