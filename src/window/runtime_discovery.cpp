@@ -152,4 +152,17 @@ std::wstring resolve_browser_folder(std::wstring_view folder, std::wstring_view 
   return path;
 }
 
+bool is_browser_installation(std::wstring_view folder) {
+  constexpr std::wstring_view marker = L"\\edge\\application\\";
+  // Compared with a final separator, so that a folder named by the marker
+  // itself ("...\Edge\Application") counts too.
+  std::wstring text(folder);
+  text += L'\\';
+  for (wchar_t& c : text) {
+    if (c == L'/') c = L'\\';
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+  }
+  return text.find(marker) != std::wstring::npos;
+}
+
 }  // namespace talvo::webview::runtime

@@ -110,4 +110,9 @@ std::wstring client_dll_path(std::wstring_view folder, Arch arch);
 // executable's folder.
 std::wstring resolve_browser_folder(std::wstring_view folder, std::wstring_view exe_folder);
 
+// Whether a fixed-version folder lies inside a browser's own installation
+// ("...\Edge\Application\...", either separator, any case): such a
+// folder is refused as a fixed runtime (ERROR_NOT_SUPPORTED), as documented.
+bool is_browser_installation(std::wstring_view folder);
+
 }  // namespace talvo::webview::runtime

@@ -110,6 +110,13 @@ TEST(Paths, VersionFolderDllAndRelativeFolders) {
   EXPECT_EQ(resolve_browser_folder(L"runtime\\139", L"C:\\app"), L"C:\\app\\runtime\\139");
   EXPECT_EQ(resolve_browser_folder(L"rt", L"C:\\app\\"), L"C:\\app\\rt");
   EXPECT_EQ(resolve_browser_folder(L"1:\\x", L"C:\\app"), L"C:\\app\\1:\\x");
+
+  // A browser's own installation is no fixed-version runtime.
+  EXPECT_TRUE(is_browser_installation(L"C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\120.0.2210.91"));
+  EXPECT_TRUE(is_browser_installation(L"C:/x/edge/APPLICATION"));
+  EXPECT_FALSE(is_browser_installation(L"C:\\rt\\EdgeApplication\\120.0.2210.91"));
+  EXPECT_FALSE(is_browser_installation(L"C:\\rt\\Edge\\Applications\\120.0.2210.91"));
+  EXPECT_FALSE(is_browser_installation(L""));
 }
 
 TEST(Channels, ClientIdsAndSuffixes) {

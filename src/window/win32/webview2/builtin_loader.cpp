@@ -212,7 +212,9 @@ std::optional<std::wstring> product_version(const std::wstring& dll) {
 
 std::expected<FoundRuntime, HRESULT> find_fixed(const std::wstring& folder) {
   FoundRuntime found;
-  found.dll = rt::client_dll_path(rt::resolve_browser_folder(folder, exe_folder()), process_arch);
+  const std::wstring absolute = rt::resolve_browser_folder(folder, exe_folder());
+  if (rt::is_browser_installation(absolute)) return std::unexpected(HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED));
+  found.dll = rt::client_dll_path(absolute, process_arch);
   found.type = webview2::RuntimeType::fixed_folder;
   if (!is_file(found.dll)) return std::unexpected(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
   return found;  // its version is read only when asked for
