@@ -20,22 +20,30 @@ else()
   target_link_libraries(talvo_brotlidec INTERFACE PkgConfig::TALVO_BROTLIDEC)
 endif()
 
-# The document table is generated at build time from every file of the
-# document folder.
+# A document table is generated at build time from every file of a document
+# folder: talvo_document_table(<folder> <output folder> <source variable>)
+# sets the variable to the generated C++ source that defines the table. The
+# program's own table comes from bootstrap/; a test-only build may compile a
+# table of its own into its executable, which then stands in for this one.
 find_program(TALVO_BROTLI_EXECUTABLE brotli REQUIRED)
-set(talvo_document_folder ${CMAKE_SOURCE_DIR}/bootstrap)
-file(GLOB_RECURSE talvo_documents CONFIGURE_DEPENDS ${talvo_document_folder}/*)
+function(talvo_document_table folder generated source_var)
+  file(GLOB_RECURSE documents CONFIGURE_DEPENDS ${folder}/*)
+  set(source ${generated}/embedded_documents.cpp)
+  set(header ${generated}/local/nonce_placeholders.hpp)
+  add_custom_command(
+    OUTPUT ${source} ${header}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_documents.py
+            --brotli ${TALVO_BROTLI_EXECUTABLE} --input ${folder}
+            --source ${source} --header ${header}
+    DEPENDS ${documents} ${CMAKE_SOURCE_DIR}/tools/gen_documents.py
+    COMMENT "Compressing the embedded documents of ${folder}"
+    VERBATIM)
+  set(${source_var} ${source} PARENT_SCOPE)
+endfunction()
+
 set(talvo_local_generated ${CMAKE_CURRENT_BINARY_DIR}/generated)
-set(talvo_documents_source ${talvo_local_generated}/embedded_documents.cpp)
+talvo_document_table(${CMAKE_SOURCE_DIR}/bootstrap ${talvo_local_generated} talvo_documents_source)
 set(talvo_placeholders_header ${talvo_local_generated}/local/nonce_placeholders.hpp)
-add_custom_command(
-  OUTPUT ${talvo_documents_source} ${talvo_placeholders_header}
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/gen_documents.py
-          --brotli ${TALVO_BROTLI_EXECUTABLE} --input ${talvo_document_folder}
-          --source ${talvo_documents_source} --header ${talvo_placeholders_header}
-  DEPENDS ${talvo_documents} ${CMAKE_SOURCE_DIR}/tools/gen_documents.py
-  COMMENT "Compressing the embedded documents"
-  VERBATIM)
 
 add_library(talvo_local STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/brotli_reader.cpp
