@@ -241,9 +241,10 @@ class Session:
     def _start_xvfb(self):
         # -displayfd: the server picks a free display and writes its number.
         read_end, write_end = os.pipe()
+        errors = tempfile.TemporaryFile()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen, "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=errors)
         os.close(write_end)
         number = b""
         deadline = time.monotonic() + TIMEOUT
@@ -254,7 +255,10 @@ class Session:
                     break
                 number += chunk
         if not number.strip():
-            raise HarnessError("Xvfb did not start")
+            errors.seek(0)
+            said = errors.read()[-2000:].decode(errors="replace").strip()
+            raise HarnessError("Xvfb did not start" + (": " + said if said else ""))
+        errors.close()
         self.display = ":" + number.decode().strip()
         self.env["DISPLAY"] = self.display
 

@@ -102,6 +102,9 @@ def _folders_to_keep_in_tmp():
     return sorted(tops)
 
 
+XKB_OUTPUT = Path("/var/lib/xkb")
+
+
 def _make_private_world():
     """The namespace's own loopback device, and a /tmp of its own: the X
     server's socket and lock files and the test's folders stay out of reach
@@ -122,6 +125,12 @@ def _make_private_world():
         # The binds stand on their own; the view of the whole old /tmp goes.
         subprocess.run(["umount", str(host_tmp)], check=True, timeout=10)
         host_tmp.rmdir()
+    # The X server compiles its keymap into /var/lib/xkb/server-<display>.xkm
+    # and deletes it once loaded. Every private world's server is display 0,
+    # so two tests starting at once would read and delete each other's file
+    # and one server would exit: each world gets that folder of its own too.
+    if XKB_OUTPUT.is_dir():
+        subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=0755", "tmpfs", str(XKB_OUTPUT)], check=True, timeout=10)
 
 
 def wait_until(predicate, timeout, step=0.05):
