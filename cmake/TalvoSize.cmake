@@ -20,19 +20,15 @@ add_compile_options(-ffunction-sections -fdata-sections)
 
 # talvo_size_settings(): called once every target exists.
 function(talvo_size_settings)
-  foreach(cold IN ITEMS talvo_app_core talvo_app_win32 talvo_webview2 talvo_webview_config
-                        talvo_webview_content talvo_window_rules talvo_default_icon)
-    if(TARGET ${cold})
-      target_compile_options(${cold} PRIVATE -Os)
-    endif()
+  foreach(cold IN ITEMS talvo_app talvo_shell talvo_shell_native talvo_window talvo_window_native
+                        talvo_webview talvo_webview2 talvo_default_icon)
+    target_compile_options(${cold} PRIVATE -Os)
   endforeach()
   # NOTE: at -Os GCC 12 may emit std::type_info::operator== out of line (a
   # COMDAT copy of the C++23 inline one), which the COFF linker refuses beside
   # the strong definition in libstdc++'s tinfo.o. A file where that happens
   # stays at -O2, where the comparison is inlined.
-  set_source_files_properties(${CMAKE_SOURCE_DIR}/src/window/win32/webview2/webview2_host.cpp
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/src/webview/webview2/host.cpp
                               TARGET_DIRECTORY talvo_webview2 PROPERTIES COMPILE_OPTIONS -O2)
-  if(TARGET talvo-desktop)
-    target_link_options(talvo-desktop PRIVATE -s -Wl,--gc-sections)
-  endif()
+  target_link_options(talvo-desktop PRIVATE -s -Wl,--gc-sections)
 endfunction()

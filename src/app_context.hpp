@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "local/capabilities.hpp"
+#include "bridge/capabilities.hpp"
 #include "local/document_table.hpp"
-#include "shell/error.hpp"
+#include "base/error.hpp"
 #include "window/default_icon/default_icon.hpp"
 
 namespace talvo {

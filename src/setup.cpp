@@ -3,7 +3,7 @@
 #include "rules/navigation_rules.hpp"
 #include "talvo/identity.hpp"
 #include "url/url.hpp"
-#include "window/window_builder.hpp"
+#include "shell/window_builder.hpp"
 
 
 namespace talvo {

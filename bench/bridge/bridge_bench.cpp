@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "local/bridge.hpp"
-#include "local/bridge_answers.hpp"
-#include "local/bridge_names.hpp"
+#include "bridge/bridge.hpp"
+#include "bridge/answers.hpp"
+#include "bridge/names.hpp"
 #include "support/ratio.hpp"
 
 namespace {

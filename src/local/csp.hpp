@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "local/document_table.hpp"
-#include "shell/error.hpp"
+#include "base/error.hpp"
 
 namespace talvo::local {
 

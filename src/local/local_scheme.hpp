@@ -10,7 +10,7 @@
 #include "local/document_table.hpp"
 #include "local/scheme_transport.hpp"
 #include "local/task_pool.hpp"
-#include "shell/http.hpp"
+#include "base/http.hpp"
 
 namespace talvo::local {
 

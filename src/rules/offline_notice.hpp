@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "url/url.hpp"
-#include "window/webview_options.hpp"
+#include "webview/options.hpp"
 
 namespace talvo::rules {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app_context.hpp"
-#include "local/invoke_key.hpp"
-#include "shell/error.hpp"
-#include "window/webview_content.hpp"
+#include "bridge/invoke_key.hpp"
+#include "base/error.hpp"
+#include "webview/content.hpp"
 #include "shell/modules.hpp"
 #include "shell/run_loop.hpp"
 #include "window/native_window.hpp"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "local/invoke_key.hpp"
+#include "bridge/invoke_key.hpp"
 #include "shell/application.hpp"
 
 namespace talvo::shell {

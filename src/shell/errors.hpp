@@ -1,12 +1,12 @@
-// The texts of the shell's and the window layer's errors, and how an error
-// is rendered for a person and for a developer.
+// Exit codes, and how an error is rendered for a person and for a developer
+// (the errors' own texts are made in base/error.hpp).
 #pragma once
 
 #include <source_location>
 #include <string>
 #include <string_view>
 
-#include "shell/error.hpp"
+#include "base/error.hpp"
 
 namespace talvo::shell {
 
@@ -14,14 +14,6 @@ namespace talvo::shell {
 inline constexpr int exit_success = 0;
 inline constexpr int exit_assembly_error = 1;
 inline constexpr int exit_fatal = 101;
-
-// A framework runtime error; displayed as "runtime error: " + message.
-[[nodiscard]] Error runtime_error(std::string message, long code = 0);
-[[nodiscard]] Error invalid_window_label();
-[[nodiscard]] Error window_label_exists(std::string_view label);
-[[nodiscard]] Error webview_label_exists(std::string_view label);
-[[nodiscard]] Error window_creation_failed(long code);
-[[nodiscard]] Error webview_runtime_missing();
 
 // The error's text as it is shown to a person.
 [[nodiscard]] std::string display_text(const Error& error);

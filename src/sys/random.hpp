@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "shell/error.hpp"
+#include "base/error.hpp"
 
 namespace talvo::sys {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "window/webview_options.hpp"
+#include "webview/options.hpp"
 
 namespace talvo::theme {
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/error.hpp"
+#include "base/error.hpp"
 #include "window/geometry.hpp"
-#include "window/webview_options.hpp"
+#include "webview/options.hpp"
 #include "window/window_spec.hpp"
 
 namespace talvo::window {

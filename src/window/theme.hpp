@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "window/webview_options.hpp"
+#include "webview/options.hpp"
 
 namespace talvo::theme {
 

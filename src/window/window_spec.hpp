@@ -7,7 +7,7 @@
 
 #include "window/default_icon/default_icon.hpp"
 #include "window/geometry.hpp"
-#include "window/webview_options.hpp"
+#include "webview/options.hpp"
 
 namespace talvo::window {
 

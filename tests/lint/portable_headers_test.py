@@ -1,8 +1,9 @@
 """Portable code never includes a platform's headers.
 
 Every file under src/, tools/ and bench/ may include windows.h, COM, GTK,
-GLib or WebKit headers only when it sits in a win32/ or gtk/ folder (or a
-folder below one). A platform header anywhere else would tie a pure
+GLib or WebKit headers only when it sits in a platform folder (or a folder
+below one): win32/ and gtk/, and the engine rooms bound to one platform,
+webview2/ and webview2_abi/ (Windows) and webkitgtk/ (Linux). A platform header anywhere else would tie a pure
 decision to one platform and keep it out of the native unit tests.
 """
 
@@ -10,7 +11,7 @@ import re
 import sys
 from pathlib import Path
 
-PLATFORM_DIRS = {"win32", "gtk"}
+PLATFORM_DIRS = {"win32", "gtk", "webview2", "webview2_abi", "webkitgtk"}
 SOURCE_SUFFIXES = {".c", ".cc", ".cpp", ".h", ".hpp", ".inl"}
 
 # Header names (as written between <> or "") that belong to a platform.

@@ -23,7 +23,7 @@ FATAL_REPORTS = {
                               r"src/shell/application\.cpp"),
     "exception on the context thread": (
         "contextfail", ("throw",), "uncaught exception: injected exception while building the context",
-        CONTEXT_THREAD, r"src/shell/win32/context_thread_win32\.cpp"),
+        CONTEXT_THREAD, r"src/shell/win32/context_thread\.cpp"),
 }
 
 

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "window/win32/webview2/abi.hpp"
+#include "webview2_abi/abi.hpp"
 
 namespace {
 

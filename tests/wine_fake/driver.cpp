@@ -15,7 +15,7 @@
 #include <string>
 #include <type_traits>
 
-#include "window/win32/webview2/com_ptr.hpp"
+#include "webview2_abi/com_ptr.hpp"
 
 using namespace talvo::webview2;
 

@@ -1,7 +1,7 @@
 // Interfaces declared with the WebView2 declaration macros, once correct
 // (SLOT_CASE 0, which must compile) and once for each kind of numbering
 // mistake, which must stop the build with the slot check's message.
-#include "window/win32/webview2/abi_base.hpp"
+#include "webview2_abi/abi_base.hpp"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "local/bridge.hpp"
-#include "local/bridge_names.hpp"
+#include "bridge/bridge.hpp"
+#include "bridge/names.hpp"
 #include "subcommand.hpp"
 
 namespace talvo::inspect {

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "local/bridge.hpp"
-#include "local/bridge_answers.hpp"
-#include "local/bridge_names.hpp"
+#include "bridge/bridge.hpp"
+#include "bridge/answers.hpp"
+#include "bridge/names.hpp"
 #include "subcommand.hpp"
 
 namespace talvo::inspect {

@@ -1,6 +1,6 @@
 #include "window/win32/dpi.hpp"
 
-#include "window/win32/handles.hpp"
+#include "sys/win32/handles.hpp"
 
 namespace talvo::win32::dpi {
 namespace {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "window/default_icon/default_icon.hpp"
-#include "window/win32/handles.hpp"
+#include "sys/win32/handles.hpp"
 
 namespace talvo::win32 {
 

@@ -2,12 +2,12 @@
 
 #include <shellapi.h>
 
-#include "shell/errors.hpp"
+#include "base/error.hpp"
 #include "window/win32/dpi.hpp"
 #include "window/win32/icon.hpp"
 #include "window/win32/placement.hpp"
-#include "window/win32/theme_win32.hpp"
-#include "window/win32/wide.hpp"
+#include "window/win32/theme.hpp"
+#include "sys/win32/wide.hpp"
 
 namespace talvo::win32 {
 namespace {
@@ -82,7 +82,7 @@ Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const window::WindowS
                                                            std::string_view identifier,
                                                            window::WindowEvents& events) {
   if (!register_window_class(&NativeWindow::window_proc))
-    return std::unexpected(shell::window_creation_failed(static_cast<long>(GetLastError())));
+    return std::unexpected(window_creation_failed(static_cast<long>(GetLastError())));
 
   std::unique_ptr<NativeWindow> self(new NativeWindow(spec, events));
   const DWORD style = window_style(spec);
@@ -96,7 +96,7 @@ Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const window::WindowS
                               placement.height, nullptr, nullptr, GetModuleHandleW(nullptr), self.get());
   creating = nullptr;
   if (!hwnd) self->hwnd_ = nullptr;  // bound early by WM_GETMINMAXINFO, gone again
-  if (!hwnd) return std::unexpected(shell::window_creation_failed(static_cast<long>(GetLastError())));
+  if (!hwnd) return std::unexpected(window_creation_failed(static_cast<long>(GetLastError())));
   {
     std::scoped_lock lock(self->mutex_);
     self->state_.scale = geometry::scale_for_dpi(dpi::for_window(hwnd));

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "window/native_window.hpp"
-#include "window/win32/handles.hpp"
-#include "window/win32/webview_host.hpp"
+#include "sys/win32/handles.hpp"
+#include "webview/webview2/webview_host.hpp"
 
 namespace talvo::win32 {
 

@@ -10,8 +10,8 @@
 #include <iostream>
 #include <string>
 
-#include "local/bridge.hpp"
-#include "local/bridge_answers.hpp"
+#include "bridge/bridge.hpp"
+#include "bridge/answers.hpp"
 
 namespace {
 

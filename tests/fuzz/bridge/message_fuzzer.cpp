@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "local/bridge.hpp"
-#include "local/bridge_message.hpp"
-#include "local/bridge_names.hpp"
+#include "bridge/bridge.hpp"
+#include "bridge/message.hpp"
+#include "bridge/names.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace talvo;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "local/bridge.hpp"
-#include "local/bridge_request.hpp"
+#include "bridge/bridge.hpp"
+#include "bridge/request.hpp"
 
 namespace {
 

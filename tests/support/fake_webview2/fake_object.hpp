@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "channel.hpp"
-#include "window/win32/webview2/com_ptr.hpp"
+#include "webview2_abi/com_ptr.hpp"
 
 namespace fakewv2 {
 

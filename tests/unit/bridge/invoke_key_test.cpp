@@ -1,4 +1,4 @@
-#include "local/invoke_key.hpp"
+#include "bridge/invoke_key.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "local/bridge_message.hpp"
+#include "bridge/message.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "local/bridge.hpp"
+#include "bridge/bridge.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
 
-#include "local/bridge_answers.hpp"
-#include "local/bridge_names.hpp"
+#include "bridge/answers.hpp"
+#include "bridge/names.hpp"
 
 namespace talvo::bridge {
 namespace {

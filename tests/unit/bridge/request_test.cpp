@@ -1,4 +1,4 @@
-#include "local/bridge_request.hpp"
+#include "bridge/request.hpp"
 
 #include <gtest/gtest.h>
 

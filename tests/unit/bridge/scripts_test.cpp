@@ -1,9 +1,9 @@
-#include "local/bridge.hpp"
+#include "bridge/bridge.hpp"
 
 #include <gtest/gtest.h>
 
-#include "local/bridge_names.hpp"
-#include "local/bridge_scripts.hpp"
+#include "bridge/names.hpp"
+#include "bridge/scripts.hpp"
 #include "talvo/identity.hpp"
 
 namespace talvo::bridge {

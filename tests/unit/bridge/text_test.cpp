@@ -1,4 +1,4 @@
-#include "local/bridge_text.hpp"
+#include "bridge/text.hpp"
 #include "url/percent_encoding.hpp"
 
 #include <gtest/gtest.h>

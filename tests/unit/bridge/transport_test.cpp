@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "local/bridge.hpp"
-#include "local/bridge_access.hpp"
+#include "bridge/bridge.hpp"
+#include "bridge/access.hpp"
 
 namespace talvo::bridge {
 namespace {

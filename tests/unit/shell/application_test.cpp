@@ -12,7 +12,7 @@
 #include "shell/builder.hpp"
 #include "shell/entry.hpp"
 #include "shell/errors.hpp"
-#include "window/window_builder.hpp"
+#include "shell/window_builder.hpp"
 
 namespace talvo::shell {
 namespace {

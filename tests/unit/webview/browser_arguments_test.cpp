@@ -1,4 +1,4 @@
-#include "window/browser_arguments.hpp"
+#include "webview/browser_arguments.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "window/runtime_discovery.hpp"
+#include "webview/runtime_discovery.hpp"
 
 #include <gtest/gtest.h>
 

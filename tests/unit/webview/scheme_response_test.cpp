@@ -1,4 +1,4 @@
-#include "window/scheme_response.hpp"
+#include "webview/scheme_response.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "window/desktop_theme.hpp"
+
 namespace talvo::theme {
 namespace {
 
@@ -61,6 +63,25 @@ TEST(VersionGates, AttributeAndWindows11) {
     EXPECT_EQ(immersive_dark_mode_attribute(c.build), c.attribute) << c.build;
     EXPECT_EQ(is_windows11(c.build), c.windows11) << c.build;
   }
+}
+
+// The Linux desktop's light/dark decision.
+TEST(DesktopTheme, ThePreferenceThenThePortalThenGtk) {
+  const struct {
+    theme::DesktopThemeInput input;
+    Theme theme;
+  } cases[] = {
+      {{std::nullopt, false, "Adwaita", std::nullopt}, Theme::light},
+      {{1u, false, "Adwaita", std::nullopt}, Theme::dark},
+      {{2u, true, "Adwaita-dark", std::nullopt}, Theme::light},
+      {{0u, false, "Adwaita-dark", std::nullopt}, Theme::dark},
+      {{std::nullopt, false, "Adwaita:dark", std::nullopt}, Theme::dark},
+      {{std::nullopt, true, "Adwaita", std::nullopt}, Theme::dark},
+      {{7u, false, "Darkish", std::nullopt}, Theme::light},
+      {{1u, true, "Adwaita-dark", Theme::light}, Theme::light},
+      {{2u, false, "Adwaita", Theme::dark}, Theme::dark},
+  };
+  for (const auto& c : cases) EXPECT_EQ(theme::decide_desktop(c.input), c.theme) << c.input.gtk_theme_name;
 }
 
 }  // namespace

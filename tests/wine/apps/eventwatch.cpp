@@ -5,7 +5,7 @@
 #include "setup.hpp"
 #include "shell/entry.hpp"
 #include "shell/process.hpp"
-#include "window/window_builder.hpp"
+#include "shell/window_builder.hpp"
 
 namespace {
 

@@ -1,0 +1,83 @@
+#include "bridge/bridge.hpp"
+
+#include <cstdio>
+#include <utility>
+
+#include "bridge/access.hpp"
+#include "bridge/answers.hpp"
+#include "bridge/message.hpp"
+#include "bridge/request.hpp"
+#include "bridge/scripts.hpp"
+
+namespace talvo::bridge {
+namespace {
+
+// The one trace of a dropped invocation. It names neither key nor command:
+// the run's key must never leave the page bridge scripts, and the command is
+// text of the page's choosing.
+void report_dropped(std::string_view way) {
+  std::fprintf(stderr, "page bridge: dropped an invocation over the %.*s with a wrong invoke key\n",
+               static_cast<int>(way.size()), way.data());
+}
+
+}  // namespace
+
+PageBridge::PageBridge(const CapabilitySet& capabilities, InvokeKey run_key, WebViewLookup webview_exists,
+                       local::SchemeTransport transport)
+    : capabilities_(capabilities),
+      run_key_(std::move(run_key)),
+      webview_exists_(std::move(webview_exists)),
+      transport_(transport) {}
+
+std::optional<SchemeResponse> PageBridge::handle_ipc(const SchemeRequest& request, std::string_view window_label,
+                                                     std::string_view webview_label) const {
+  if (request.method == "OPTIONS") return scheme_preflight();
+  if (request.method != "POST") return scheme_method_not_allowed();
+  if (!webview_exists_ || !webview_exists_(webview_label)) {
+    return scheme_unreadable("failed to acquire webview reference");
+  }
+  auto invocation = read_request(request);
+  if (!invocation) return scheme_unreadable(invocation.error());
+  auto answer = decide_and_dispatch(*invocation, {capabilities_, run_key_, window_label, webview_label, transport_});
+  if (!answer) {
+    report_dropped("ipc scheme");
+    return std::nullopt;
+  }
+  return scheme_answer(*answer);
+}
+
+SchemeHandler PageBridge::scheme_handler(std::string window_label, std::string webview_label) const {
+  return [this, window = std::move(window_label), webview = std::move(webview_label)](
+             SchemeRequest request, SchemeResponder respond) {
+    if (auto response = handle_ipc(request, window, webview)) respond(std::move(*response));
+  };
+}
+
+WebMessageHandler PageBridge::message_handler(std::string window_label, std::string webview_label) const {
+  return [this, window = std::move(window_label), webview = std::move(webview_label)](
+             const std::string& message, const std::string& source) {
+    return handle_message(message, source, window, webview);
+  };
+}
+
+std::optional<std::string> PageBridge::handle_message(std::string_view text, std::string_view source_url,
+                                                      std::string_view window_label,
+                                                      std::string_view webview_label) const {
+  auto invocation = read_message(text, source_url);
+  if (!invocation) return message_unreadable_script(invocation.error());
+  auto answer = decide_and_dispatch(*invocation, {capabilities_, run_key_, window_label, webview_label, transport_});
+  if (!answer) {
+    report_dropped("message channel");
+    return std::nullopt;
+  }
+  return message_answer_script(*answer, invocation->callback, invocation->error);
+}
+
+std::vector<std::string> PageBridge::initialization_scripts(std::string_view window_label,
+                                                            std::string_view webview_label) const {
+  const std::vector<std::string> origins = key_origins(transport_);
+  const local::SchemeAddressPattern pattern = local::scheme_address_pattern(transport_);
+  return page_scripts({run_key_.text(), origins, window_label, webview_label, pattern.prefix, pattern.suffix});
+}
+
+}  // namespace talvo::bridge

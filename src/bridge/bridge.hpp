@@ -1,0 +1,66 @@
+// The page bridge: the application's side of the ipc custom scheme and of
+// the web view's message channel, and the scripts every page receives.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bridge/capabilities.hpp"
+#include "bridge/invoke_key.hpp"
+#include "local/scheme_transport.hpp"
+#include "base/http.hpp"
+#include "webview/options.hpp"
+
+namespace talvo::bridge {
+
+// Whether a web view with this label exists (the web view registry's lookup).
+using WebViewLookup = std::function<bool(std::string_view label)>;
+
+class PageBridge {
+ public:
+  // `capabilities` outlives the bridge; `transport` is how the web views
+  // address the shell's schemes.
+  PageBridge(const CapabilitySet& capabilities, InvokeKey run_key, WebViewLookup webview_exists,
+             local::SchemeTransport transport = {});
+
+  // The answer to a request of the ipc scheme, or nothing when the
+  // invocation is dropped (another invoke key than the run's). Runs on the
+  // main thread and never fails: every bad request gets a defined answer.
+  [[nodiscard]] std::optional<SchemeResponse> handle_ipc(const SchemeRequest& request,
+                                                         std::string_view window_label,
+                                                         std::string_view webview_label) const;
+
+  // handle_ipc for one web view, in the form the web view layer registers.
+  // A dropped invocation leaves the responder uncalled: the page gets no
+  // answer of any kind. The bridge must outlive the handler.
+  [[nodiscard]] SchemeHandler scheme_handler(std::string window_label, std::string webview_label) const;
+
+  // handle_message for one web view, in the form the web view layer
+  // registers. The bridge must outlive the handler.
+  [[nodiscard]] WebMessageHandler message_handler(std::string window_label, std::string webview_label) const;
+
+  // The script to evaluate in the page that posted `text` (a runCallback
+  // call, or console.error for an unreadable message), or nothing when the
+  // invocation is dropped.
+  [[nodiscard]] std::optional<std::string> handle_message(std::string_view text, std::string_view source_url,
+                                                          std::string_view window_label,
+                                                          std::string_view webview_label) const;
+
+  // The bridge scripts in injection order; the web view layer places the
+  // window's ipc object before them.
+  [[nodiscard]] std::vector<std::string> initialization_scripts(std::string_view window_label,
+                                                                std::string_view webview_label) const;
+
+  [[nodiscard]] const InvokeKey& run_key() const noexcept { return run_key_; }
+
+ private:
+  const CapabilitySet& capabilities_;
+  InvokeKey run_key_;
+  WebViewLookup webview_exists_;
+  local::SchemeTransport transport_;
+};
+
+}  // namespace talvo::bridge

@@ -1,0 +1,19 @@
+// Reading an invocation from a text posted to the web view's message channel.
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include "bridge/invocation.hpp"
+
+namespace talvo::bridge {
+
+// The text is a JSON object with `cmd`, `callback`, `error`, `payload` and
+// the invoke-key member (all required) and `options` (may be absent, with
+// `headers` and `customProtocolIpcBlocked`). `source_url` is the address of
+// the document that posted it. A failure gives the reason shown in the
+// page's console.
+std::expected<Invocation, std::string> read_message(std::string_view text, std::string_view source_url);
+
+}  // namespace talvo::bridge

@@ -1,0 +1,23 @@
+#include <gtk/gtk.h>
+
+#include "shell/errors.hpp"
+#include "shell/gtk/run_loop.hpp"
+#include "shell/platform.hpp"
+#include "window/gtk/native_window.hpp"
+
+namespace talvo::shell {
+
+Result<Platform> create_native_platform() {
+  // No arguments reach GTK: the program accepts and ignores its own.
+  if (!gtk_init_check(nullptr, nullptr)) {
+    return std::unexpected(runtime_error("failed to open the display (is DISPLAY or WAYLAND_DISPLAY set?)"));
+  }
+  Platform p;
+  p.run_loop = std::make_unique<gtk::RunLoop>();
+  p.windows = std::make_unique<talvo::gtk::WindowPlatform>();
+  // The engine serves the shell's schemes as URI schemes of their own.
+  p.scheme_form = local::SchemeForm::own_scheme;
+  return p;
+}
+
+}  // namespace talvo::shell

@@ -1,0 +1,28 @@
+#include <windows.h>
+
+#include "shell/platform.hpp"
+#include "shell/win32/run_loop.hpp"
+#include "window/win32/dpi.hpp"
+#include "window/win32/native_window.hpp"
+#include "window/win32/theme.hpp"
+#include "webview/webview2/webview_host.hpp"
+
+namespace talvo::shell {
+
+Result<Platform> create_native_platform() {
+  // Process-wide, once, before any window exists.
+  talvo::win32::dpi::set_process_awareness();
+  talvo::win32::theme::allow_dark_mode_for_app();
+
+  Result<std::unique_ptr<win32::RunLoop>> loop = win32::RunLoop::create();
+  if (!loop) return std::unexpected(std::move(loop).error());
+  // Whether a web view runtime is there, asked once and kept.
+  talvo::win32::probe_webview_runtime();
+
+  Platform p;
+  p.run_loop = std::move(*loop);
+  p.windows = std::make_unique<talvo::win32::WindowPlatform>();
+  return p;
+}
+
+}  // namespace talvo::shell

@@ -1,0 +1,148 @@
+// The creation order of a web view: profile, context and its schemes, the
+// document scripts and the message channel, the view and its settings,
+// the handlers, then the first navigation.
+#include "webview/webkitgtk/host.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "base/error.hpp"
+#include "webview/engine_settings.hpp"
+#include "webview/webkitgtk/uri_scheme.hpp"
+#include "webview/user_folders.hpp"
+
+namespace talvo::gtk {
+namespace {
+
+// window.ipc on every document: its postMessage feeds the message channel.
+constexpr std::string_view message_handler_name = "ipc";
+constexpr std::string_view ipc_script =
+    "Object.defineProperty(window, 'ipc', { value: Object.freeze({ postMessage: s=> "
+    "window.webkit.messageHandlers.ipc.postMessage(s) }) });";
+
+std::optional<std::string> env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+Error io_error(const std::string& folder, const std::error_code& ec) {
+  return Error(ErrorKind::io, "cannot create " + folder + ": " + ec.message() + " (os error " +
+                                  std::to_string(ec.value()) + ")",
+               ec.value());
+}
+
+// The profile's folders, made on first start and never emptied.
+Result<folders::ProfileFolders> prepare_profile(std::string_view identifier) {
+  folders::Environment environment{env("XDG_DATA_HOME"), env("XDG_CACHE_HOME"), env("HOME")};
+  if (!environment.home) environment.home = std::string(g_get_home_dir());
+  const auto profile = folders::profile_folders(environment, identifier);
+  if (!profile) return std::unexpected(runtime_error("no folder for the web view's profile"));
+  for (const std::string& folder : {profile->data, profile->cache}) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return std::unexpected(io_error(folder, ec));
+  }
+  return *profile;
+}
+
+}  // namespace
+
+WebView::~WebView() {
+  signals_.clear();
+  view_ = {};
+  content_ = {};
+  context_ = {};
+  data_manager_ = {};
+}
+
+Result<std::unique_ptr<WebView>> WebView::create(GtkContainer* parent, const WebViewOptions& options,
+                                                 std::string_view identifier) {
+  std::unique_ptr<WebView> self(new WebView(options));
+  if (auto r = self->create_context(identifier); !r) return std::unexpected(std::move(r).error());
+  self->register_schemes();
+  self->add_scripts_and_channel();
+  self->create_view(parent);
+  self->connect_view_signals();
+  webkit_web_view_load_uri(self->view_.get(), options.start_address.href().c_str());
+  return self;
+}
+
+Result<void> WebView::create_context(std::string_view identifier) {
+  if (options_.incognito) {
+    data_manager_ = Ref<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new_ephemeral());
+  } else {
+    auto profile = prepare_profile(identifier);
+    if (!profile) return std::unexpected(std::move(profile).error());
+    data_manager_ = Ref<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+        "base-data-directory", profile->data.c_str(), "base-cache-directory", profile->cache.c_str(), nullptr));
+    const std::string cookies = profile->data + "/cookies.sqlite";
+    webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data_manager_.get()),
+                                                 cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  }
+  context_ = Ref<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(data_manager_.get()));
+  // Before the first web process starts.
+  webkit_web_context_set_sandbox_enabled(context_.get(), TRUE);
+  signals_.emplace_back(context_.get(), "download-started", callback(&WebView::on_download_started), this);
+  return {};
+}
+
+void WebView::register_schemes() {
+  for (const auto& [name, handler] : options_.custom_schemes) register_uri_scheme(context_.get(), name, handler);
+}
+
+void WebView::add_scripts_and_channel() {
+  content_ = Ref<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  WebKitUserContentManager* content = content_.get();
+  const std::string handler(message_handler_name);
+  webkit_user_content_manager_register_script_message_handler(content, handler.c_str());
+  const std::string signal = "script-message-received::" + handler;
+  signals_.emplace_back(content, signal.c_str(), callback(&WebView::on_script_message), this);
+  auto add = [content](std::string_view source) {
+    const std::string text(source);
+    WebKitUserScript* script = webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+  };
+  add(ipc_script);
+  for (const std::string& script : options_.initialization_scripts) add(script);
+}
+
+void WebView::create_view(GtkContainer* parent) {
+  const Ref<WebKitSettings> settings = Ref<WebKitSettings>::adopt(webkit_settings_new());
+  for (const webview::EngineSetting& s : webview::engine_settings(options_)) {
+    const std::string property(s.property);
+    g_object_set(settings.get(), property.c_str(), s.value ? TRUE : FALSE, nullptr);
+  }
+  if (options_.user_agent) webkit_settings_set_user_agent(settings.get(), options_.user_agent->c_str());
+
+  GtkWidget* widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
+                                              "user-content-manager", content_.get(), "settings", settings.get(),
+                                              nullptr));
+  // The container owns the widget; this reference keeps the object for the
+  // signal disconnections after the window has gone.
+  view_ = Ref<WebKitWebView>::retain(WEBKIT_WEB_VIEW(widget));
+  if (options_.transparent || options_.background_color) {
+    GdkRGBA colour{0, 0, 0, 0};
+    if (!options_.transparent) {
+      const RgbaColor& c = *options_.background_color;
+      colour = {c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0};
+    }
+    webkit_web_view_set_background_color(view_.get(), &colour);
+  }
+  gtk_container_add(parent, widget);
+  if (options_.visible) gtk_widget_show(widget);
+  if (options_.focused) gtk_widget_grab_focus(widget);
+}
+
+void WebView::connect_view_signals() {
+  WebKitWebView* view = view_.get();
+  signals_.emplace_back(view, "decide-policy", callback(&WebView::on_decide_policy), this);
+  signals_.emplace_back(view, "create", callback(&WebView::on_create), this);
+  signals_.emplace_back(view, "load-failed", callback(&WebView::on_load_failed), this);
+  if (!options_.zoom_hotkeys) signals_.emplace_back(view, "event", callback(&WebView::on_input_event), this);
+  // The page's title is never shown: nothing listens to it.
+}
+
+}  // namespace talvo::gtk

@@ -1,0 +1,63 @@
+// The web view of the Linux build: one engine view with its own context,
+// profile, custom schemes, document scripts and message channel, and the
+// handlers that hold it to the navigation and new-window rules.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "rules/offline_notice.hpp"
+#include "base/error.hpp"
+#include "sys/gtk/gobject.hpp"
+#include "webview/options.hpp"
+
+namespace talvo::gtk {
+
+class WebView {
+ public:
+  // Creates the view inside `parent` and starts the first navigation.
+  static Result<std::unique_ptr<WebView>> create(GtkContainer* parent, const WebViewOptions& options,
+                                                 std::string_view identifier);
+  ~WebView();
+  WebView(const WebView&) = delete;
+  WebView& operator=(const WebView&) = delete;
+
+  [[nodiscard]] GtkWidget* widget() const noexcept { return GTK_WIDGET(view_.get()); }
+
+ private:
+  explicit WebView(const WebViewOptions& options) : options_(options) {
+    if (options_.offline_notice) notice_pass_.emplace(*options_.offline_notice);
+  }
+  Result<void> create_context(std::string_view identifier);
+  void register_schemes();
+  void add_scripts_and_channel();
+  void create_view(GtkContainer* parent);
+  void connect_view_signals();
+
+  // Event handlers (webview_events_gtk.cpp): each reads the event, asks the
+  // portable rule and applies the answer.
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer self) noexcept;
+  static GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction* action, gpointer self) noexcept;
+  static void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer self) noexcept;
+  static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) noexcept;
+  static gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent event, gchar* uri, GError* error,
+                                 gpointer self) noexcept;
+  static gboolean on_input_event(GtkWidget*, GdkEvent* event, gpointer self) noexcept;
+
+  WebViewOptions options_;
+  // The way to the offline notice page; none without one.
+  std::optional<rules::NoticePass> notice_pass_;
+  Ref<WebKitWebsiteDataManager> data_manager_;
+  Ref<WebKitWebContext> context_;
+  Ref<WebKitUserContentManager> content_;
+  Ref<WebKitWebView> view_;
+  std::vector<Signal> signals_;  // disconnected before the references above go
+};
+
+}  // namespace talvo::gtk

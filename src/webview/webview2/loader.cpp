@@ -1,0 +1,60 @@
+#include "webview/webview2/loader.hpp"
+
+#include <objbase.h>
+
+#include <cstring>
+#include <mutex>
+
+#include "webview/webview2/builtin_loader.hpp"
+#include "webview/webview2/webview_host.hpp"
+
+namespace talvo::win32::wv2 {
+namespace {
+
+LoaderFunctions load() {
+  // Only the application folder: neither the current directory nor PATH may
+  // supply a DLL of this name.
+  HMODULE module = LoadLibraryExW(webview2::loader_dll_name, nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR);
+  // Without one there, our own discovery of the installed runtime.
+  if (!module) return builtin_loader_functions();
+  LoaderFunctions functions{
+      export_as<webview2::CreateEnvironmentWithOptionsFn>(module, webview2::create_environment_with_options_export),
+      export_as<webview2::GetAvailableBrowserVersionStringFn>(module,
+                                                              webview2::get_available_browser_version_string_export),
+  };
+  if (!functions.create_environment || !functions.browser_version) {
+    FreeLibrary(module);
+    return {};
+  }
+  return functions;
+}
+
+std::once_flag probe_once;
+bool probe_answer = false;
+
+}  // namespace
+
+const LoaderFunctions* loader() {
+  static const LoaderFunctions functions = load();
+  return functions.create_environment ? &functions : nullptr;
+}
+
+bool probe_runtime() {
+  std::call_once(probe_once, [] {
+    const LoaderFunctions* functions = loader();
+    if (!functions) return;
+    LPWSTR version = nullptr;
+    const HRESULT hr = functions->browser_version(nullptr, &version);
+    // A null or empty version is documented as "not installed", whatever
+    // the result says.
+    probe_answer = SUCCEEDED(hr) && version && *version;
+    CoTaskMemFree(version);
+  });
+  return probe_answer;
+}
+
+bool runtime_available() { return probe_runtime(); }
+
+}  // namespace talvo::win32::wv2
+
+void talvo::win32::probe_webview_runtime() { wv2::probe_runtime(); }

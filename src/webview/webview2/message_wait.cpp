@@ -1,0 +1,28 @@
+#include "webview/webview2/message_wait.hpp"
+
+#include <windows.h>
+
+#include <string>
+
+#include "sys/win32/text.hpp"
+
+namespace talvo::win32::wv2 {
+
+Result<void> wait_until(const bool& done, std::string_view step) {
+  MSG message{};
+  while (!done) {
+    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    if (got == 0) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      std::string what(step);
+      what += ": the message loop received a quit message while waiting";
+      return std::unexpected(creation_error(what));
+    }
+    if (got == -1) return std::unexpected(creation_error(step, HRESULT_FROM_WIN32(GetLastError())));
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  return {};
+}
+
+}  // namespace talvo::win32::wv2

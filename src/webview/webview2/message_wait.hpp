@@ -1,0 +1,17 @@
+// Waiting for the runtime on the main thread: a nested message loop that
+// keeps the thread's windows answering until a completion has arrived.
+#pragma once
+
+#include <string_view>
+
+#include "base/error.hpp"
+
+namespace talvo::win32::wv2 {
+
+// Dispatches the thread's messages until `done`. A quit message ends the
+// wait with a failure and is posted again, so that the run loop still sees
+// it; a failing queue ends it with the OS error. `step` names what was
+// awaited in the error.
+Result<void> wait_until(const bool& done, std::string_view step);
+
+}  // namespace talvo::win32::wv2

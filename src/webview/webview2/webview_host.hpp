@@ -1,0 +1,51 @@
+// The contract between the native window and its web view (Windows).
+// The window layer calls create_webview_host() while it builds a window; the
+// web view layer owns everything inside the returned host.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/error.hpp"
+#include "webview/options.hpp"
+
+namespace talvo::win32 {
+
+struct DragDropEvent {
+  enum class Kind { enter, over, drop, leave } kind;
+  std::vector<std::wstring> paths;  // enter and drop
+  POINT position{};                 // client coordinates of the runtime's child window
+};
+
+// What the web view reports to its window (all on the main thread).
+class WebViewEvents {
+ public:
+  virtual ~WebViewEvents() = default;
+  virtual void fullscreen_requested(bool fullscreen) = 0;
+  virtual void focus_changed(bool focused) = 0;
+  virtual void drag_drop(const DragDropEvent& event) = 0;
+};
+
+class WebViewHost {
+ public:
+  virtual ~WebViewHost() = default;
+  // The child window that covers the main window's client area.
+  [[nodiscard]] virtual HWND host_window() const noexcept = 0;
+  // The window's theme changed: rewrite the preferred colour scheme.
+  virtual void set_theme(Theme theme) = 0;
+};
+
+// Creates the host child window inside `parent` and the web view in it, in
+// the creation order of the web view layer. Runs on the main thread and waits
+// for the runtime in nested message loops. `events` outlives the host.
+Result<std::unique_ptr<WebViewHost>> create_webview_host(HWND parent, const WebViewOptions& options,
+                                                         std::string_view identifier, Theme theme,
+                                                         WebViewEvents& events);
+
+// The runtime probe, once, when the run loop is created.
+void probe_webview_runtime();
+
+}  // namespace talvo::win32
