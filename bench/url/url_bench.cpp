@@ -309,7 +309,7 @@ int main() {
 #endif
       },
       has_baseline);
-  const talvo::NavigationRule rule = talvo::rules::navigation_rule;
+  const talvo::rules::NavigationRule rule = talvo::rules::navigation_rule;
   std::size_t allowed = 0;
   const Pair check = measure(
       list.size(),

@@ -53,7 +53,7 @@ SchemeHandler PageBridge::scheme_handler(std::string window_label, std::string w
   };
 }
 
-WebMessageHandler PageBridge::message_handler(std::string window_label, std::string webview_label) const {
+webview::WebMessageHandler PageBridge::message_handler(std::string window_label, std::string webview_label) const {
   return [this, window = std::move(window_label), webview = std::move(webview_label)](
              const std::string& message, const std::string& source) {
     return handle_message(message, source, window, webview);

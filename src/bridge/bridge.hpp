@@ -40,7 +40,7 @@ class PageBridge {
 
   // handle_message for one web view, in the form the web view layer
   // registers. The bridge must outlive the handler.
-  [[nodiscard]] WebMessageHandler message_handler(std::string window_label, std::string webview_label) const;
+  [[nodiscard]] webview::WebMessageHandler message_handler(std::string window_label, std::string webview_label) const;
 
   // The script to evaluate in the page that posted `text` (a runCallback
   // call, or console.error for an unreadable message), or nothing when the

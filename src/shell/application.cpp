@@ -116,15 +116,15 @@ void Application::destroyed(std::string_view label) {
   if (!control.prevent_exit) run_loop().request_exit(exit_success);
 }
 
-void Application::resized(std::string_view label, geometry::PhysicalSize) {
+void Application::resized(std::string_view label, window::geometry::PhysicalSize) {
   emit(AppEvent(AppEvent::Kind::window_resized, label));
 }
 
-void Application::moved(std::string_view label, geometry::Point) {
+void Application::moved(std::string_view label, window::geometry::Point) {
   emit(AppEvent(AppEvent::Kind::window_moved, label));
 }
 
-void Application::scale_factor_changed(std::string_view label, double scale, geometry::PhysicalSize&) {
+void Application::scale_factor_changed(std::string_view label, double scale, window::geometry::PhysicalSize&) {
   AppEvent e{AppEvent::Kind::window_scale_factor_changed, label};
   e.scale = scale;
   emit(e);

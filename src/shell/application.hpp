@@ -103,9 +103,9 @@ class Application final : public RunLoopHandler, public window::WindowEvents {
   // WindowEvents
   bool close_requested(std::string_view label) override;
   void destroyed(std::string_view label) override;
-  void resized(std::string_view label, geometry::PhysicalSize client) override;
-  void moved(std::string_view label, geometry::Point position) override;
-  void scale_factor_changed(std::string_view label, double scale, geometry::PhysicalSize& inner) override;
+  void resized(std::string_view label, window::geometry::PhysicalSize client) override;
+  void moved(std::string_view label, window::geometry::Point position) override;
+  void scale_factor_changed(std::string_view label, double scale, window::geometry::PhysicalSize& inner) override;
   void theme_changed(std::string_view label, Theme theme) override;
   void focus_changed(std::string_view label, bool focused) override;
   void drag_drop(std::string_view label, const window::DragDrop& event) override;

@@ -25,7 +25,7 @@ WindowBuilder& WindowBuilder::title(std::string title) {
 }
 
 WindowBuilder& WindowBuilder::inner_size(double width, double height) {
-  spec_.inner_size = geometry::LogicalSize{width, height};
+  spec_.inner_size = window::geometry::LogicalSize{width, height};
   return *this;
 }
 
@@ -42,7 +42,7 @@ WindowBuilder& WindowBuilder::max_inner_size(double width, double height) {
 }
 
 WindowBuilder& WindowBuilder::position(double x, double y) {
-  spec_.position = geometry::LogicalPosition{x, y};
+  spec_.position = window::geometry::LogicalPosition{x, y};
   return *this;
 }
 
@@ -66,12 +66,12 @@ WindowBuilder& WindowBuilder::devtools(bool enabled) {
   return *this;
 }
 
-WindowBuilder& WindowBuilder::on_navigation(NavigationRule rule) {
+WindowBuilder& WindowBuilder::on_navigation(rules::NavigationRule rule) {
   webview_.navigation_rule = std::move(rule);
   return *this;
 }
 
-WindowBuilder& WindowBuilder::on_new_window(NewWindowRule rule) {
+WindowBuilder& WindowBuilder::on_new_window(rules::NewWindowRule rule) {
   webview_.new_window_rule = std::move(rule);
   return *this;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/theme.hpp"
 #include "base/error.hpp"
 #include "url/url.hpp"
 #include "webview/options.hpp"
@@ -42,12 +43,12 @@ class WindowBuilder {
   WindowBuilder& icon(IconImage icon);
   WindowBuilder& theme(std::optional<Theme> theme);
   WindowBuilder& devtools(bool enabled);
-  WindowBuilder& on_navigation(NavigationRule rule);
-  WindowBuilder& on_new_window(NewWindowRule rule);
+  WindowBuilder& on_navigation(rules::NavigationRule rule);
+  WindowBuilder& on_new_window(rules::NewWindowRule rule);
 
   [[nodiscard]] const WindowSpec& spec() const noexcept { return spec_; }
-  [[nodiscard]] const WebViewOptions& webview() const noexcept { return webview_; }
-  [[nodiscard]] WebViewOptions& webview() noexcept { return webview_; }
+  [[nodiscard]] const webview::WebViewOptions& webview() const noexcept { return webview_; }
+  [[nodiscard]] webview::WebViewOptions& webview() noexcept { return webview_; }
 
   // Checks the label, computes the placement, creates the native window and
   // its web view, and enters them in the application's tables.
@@ -56,7 +57,7 @@ class WindowBuilder {
  private:
   shell::Application* app_;
   WindowSpec spec_;
-  WebViewOptions webview_;
+  webview::WebViewOptions webview_;
   std::optional<bool> devtools_;  // unset until the builder is told
 };
 

@@ -15,7 +15,7 @@ WebViewContent::WebViewContent(const local::DocumentTable& documents, std::strin
       form_(form),
       bridge_(capabilities, std::move(key), std::move(webview_exists), local::SchemeTransport{form, false}) {}
 
-void WebViewContent::add_to(WebViewOptions& options, const std::string& window_label) {
+void WebViewContent::add_to(webview::WebViewOptions& options, const std::string& window_label) {
   // Every window has exactly one web view, under the window's label.
   const std::string& webview_label = options.label.empty() ? window_label : options.label;
   const local::SchemeTransport transport{form_, options.https_scheme};

@@ -33,7 +33,7 @@ class WebViewContent {
   // Adds the local scheme, the ipc scheme, the bridge scripts and the
   // message handler to the options of the web view of `window_label`. The
   // content must outlive that web view. Main thread only.
-  void add_to(WebViewOptions& options, const std::string& window_label);
+  void add_to(webview::WebViewOptions& options, const std::string& window_label);
 
  private:
   const local::DocumentTable* documents_;

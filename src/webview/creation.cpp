@@ -12,7 +12,7 @@ std::string transport_prefix(bool https) {
 
 }  // namespace
 
-std::vector<SettingWrite> settings_plan(const WebViewOptions& options) {
+std::vector<SettingWrite> settings_plan(const webview::WebViewOptions& options) {
   std::vector<SettingWrite> plan{
       {Setting::status_bar, 1, false},
       {Setting::default_context_menus, 1, options.default_context_menus},

@@ -49,7 +49,7 @@ struct SettingWrite {
 // The settings writes for `options`, in the order they are made. Settings
 // that keep the runtime's default (no user agent, accelerator keys on) are
 // left out.
-std::vector<SettingWrite> settings_plan(const WebViewOptions& options);
+std::vector<SettingWrite> settings_plan(const webview::WebViewOptions& options);
 
 // The Windows web view reaches custom scheme `name` at the localhost host
 // form of the scheme transport (http(s)://name.localhost); the three

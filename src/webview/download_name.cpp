@@ -1,6 +1,6 @@
 #include "webview/download_name.hpp"
 
-namespace talvo::downloads {
+namespace talvo::webview::downloads {
 namespace {
 
 // A file name longer than this (bytes) is cut, keeping its extension.
@@ -48,4 +48,4 @@ std::optional<std::string> unique_path(std::string_view folder, std::string_view
   return std::nullopt;
 }
 
-}  // namespace talvo::downloads
+}  // namespace talvo::webview::downloads

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace talvo::downloads {
+namespace talvo::webview::downloads {
 
 // The name a page suggested, made safe as one file name: the part after the
 // last "/" or "\\", control characters dropped, leading dots removed (no
@@ -21,4 +21,4 @@ using Exists = std::function<bool(const std::string& path)>;
 [[nodiscard]] std::optional<std::string> unique_path(std::string_view folder, std::string_view suggested,
                                                      const Exists& exists);
 
-}  // namespace talvo::downloads
+}  // namespace talvo::webview::downloads

@@ -2,7 +2,7 @@
 
 #include "url/percent_encoding.hpp"
 
-namespace talvo::dropped {
+namespace talvo::webview::dropped {
 
 std::optional<std::vector<std::string>> file_paths(std::string_view uri_list) {
   std::vector<std::string> paths;
@@ -28,4 +28,4 @@ std::optional<std::vector<std::string>> file_paths(std::string_view uri_list) {
   return paths;
 }
 
-}  // namespace talvo::dropped
+}  // namespace talvo::webview::dropped

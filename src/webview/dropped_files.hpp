@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace talvo::dropped {
+namespace talvo::webview::dropped {
 
 // The paths of a "text/uri-list" (lines ending in CRLF or LF, "#" lines are
 // comments): each item must be file:///path or file://localhost/path; the
@@ -15,4 +15,4 @@ namespace talvo::dropped {
 // something else (a link, text, another host), or a path holds a NUL byte.
 [[nodiscard]] std::optional<std::vector<std::string>> file_paths(std::string_view uri_list);
 
-}  // namespace talvo::dropped
+}  // namespace talvo::webview::dropped

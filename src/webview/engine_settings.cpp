@@ -2,7 +2,7 @@
 
 namespace talvo::webview {
 
-std::vector<EngineSetting> engine_settings(const WebViewOptions& options) {
+std::vector<EngineSetting> engine_settings(const webview::WebViewOptions& options) {
   return {
       {"enable-developer-extras", options.devtools},
       {"enable-back-forward-navigation-gestures", options.back_forward_gestures},

@@ -19,6 +19,6 @@ struct EngineSetting {
 // autoplay. Zoom has no settings property (the native layer swallows pinch
 // gestures); the context menu and the user agent keep the engine's default
 // unless the options say otherwise.
-[[nodiscard]] std::vector<EngineSetting> engine_settings(const WebViewOptions& options);
+[[nodiscard]] std::vector<EngineSetting> engine_settings(const webview::WebViewOptions& options);
 
 }  // namespace talvo::webview

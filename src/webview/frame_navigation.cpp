@@ -4,7 +4,7 @@
 
 namespace talvo::webview {
 
-bool frame_navigation_allowed(std::string_view address, const NavigationRule& rule) {
+bool frame_navigation_allowed(std::string_view address, const rules::NavigationRule& rule) {
   if (address == "about:srcdoc") return true;
   // The shell's built-in modules add no navigation hooks of their own.
   return rules::navigation_check(address, rule, {});

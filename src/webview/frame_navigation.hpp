@@ -13,6 +13,6 @@ namespace talvo::webview {
 // document's confinement holds whichever frame it is. The one exception is
 // "about:srcdoc": only an iframe can be at that address, its document is
 // markup of the page that holds it, and it has that page's origin.
-[[nodiscard]] bool frame_navigation_allowed(std::string_view address, const NavigationRule& rule);
+[[nodiscard]] bool frame_navigation_allowed(std::string_view address, const rules::NavigationRule& rule);
 
 }  // namespace talvo::webview

@@ -9,22 +9,10 @@
 #include <vector>
 
 #include "base/http.hpp"
+#include "rules/types.hpp"
 #include "url/url.hpp"
 
-namespace talvo {
-
-enum class Theme { light, dark };
-
-// A page's request for a new window (position and size when the page gave them).
-struct WindowFeatures {
-  std::optional<std::int32_t> left, top;
-  std::optional<std::uint32_t> width, height;
-};
-
-enum class NewWindowAnswer { allow, create, refuse };
-
-using NavigationRule = std::function<bool(const url::Url&)>;
-using NewWindowRule = std::function<NewWindowAnswer(const url::Url&, const WindowFeatures&)>;
+namespace talvo::webview {
 
 // The web view's message channel: the text a page posted and the address of
 // the document that sent it; the answer is a script to evaluate in that page,
@@ -57,8 +45,8 @@ struct WebViewOptions {
   std::optional<std::string> user_agent;
   std::optional<std::string> additional_browser_args;
   bool drag_drop = true;
-  NavigationRule navigation_rule;   // empty: allow everything that parses
-  NewWindowRule new_window_rule;    // empty: allow
+  rules::NavigationRule navigation_rule;   // empty: allow everything that parses
+  rules::NewWindowRule new_window_rule;    // empty: allow
   std::vector<std::string> initialization_scripts;  // in injection order
   std::map<std::string, SchemeHandler> custom_schemes;  // scheme name -> handler
   WebMessageHandler web_message_handler;
@@ -68,4 +56,4 @@ struct WebViewOptions {
   std::optional<std::string> offline_notice;
 };
 
-}  // namespace talvo
+}  // namespace talvo::webview

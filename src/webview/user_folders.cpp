@@ -1,6 +1,6 @@
 #include "webview/user_folders.hpp"
 
-namespace talvo::folders {
+namespace talvo::webview::folders {
 namespace {
 
 bool absolute(const std::optional<std::string>& path) { return path && !path->empty() && path->front() == '/'; }
@@ -41,4 +41,4 @@ std::optional<std::string> download_folder(const std::optional<std::string>& des
   return std::nullopt;
 }
 
-}  // namespace talvo::folders
+}  // namespace talvo::webview::folders

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace talvo::folders {
+namespace talvo::webview::folders {
 
 struct Environment {
   std::optional<std::string> data_home;   // $XDG_DATA_HOME
@@ -31,4 +31,4 @@ struct ProfileFolders {
 [[nodiscard]] std::optional<std::string> download_folder(const std::optional<std::string>& desktop_download_dir,
                                                          const std::optional<std::string>& home);
 
-}  // namespace talvo::folders
+}  // namespace talvo::webview::folders

@@ -9,8 +9,9 @@
 #include "base/error.hpp"
 #include "webview2_abi/com_ptr.hpp"
 #include "sys/win32/text.hpp"
+#include "webview2_abi/creation_error.hpp"
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
 
 using webview2::ComPtr;
 
@@ -95,4 +96,4 @@ Result<Registration> subscribe(const ComPtr<Source>& source, const char* event,
   return Registration([keep, remove](EventRegistrationToken t) { (keep.get()->*remove)(t); }, token);
 }
 
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2

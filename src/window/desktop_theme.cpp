@@ -1,6 +1,6 @@
 #include "window/desktop_theme.hpp"
 
-namespace talvo::theme {
+namespace talvo::window::theme {
 
 Theme decide_desktop(const DesktopThemeInput& input) noexcept {
   if (input.preferred) return *input.preferred;
@@ -11,4 +11,4 @@ Theme decide_desktop(const DesktopThemeInput& input) noexcept {
   return input.gtk_prefer_dark || dark_name ? Theme::dark : Theme::light;
 }
 
-}  // namespace talvo::theme
+}  // namespace talvo::window::theme

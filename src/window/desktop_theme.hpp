@@ -7,9 +7,10 @@
 #include <optional>
 #include <string_view>
 
+#include "base/theme.hpp"
 #include "webview/options.hpp"
 
-namespace talvo::theme {
+namespace talvo::window::theme {
 
 struct DesktopThemeInput {
   // org.freedesktop.appearance color-scheme: 0 no preference, 1 prefer
@@ -25,4 +26,4 @@ struct DesktopThemeInput {
 // ("...-dark" or "...:dark"); else light.
 [[nodiscard]] Theme decide_desktop(const DesktopThemeInput& input) noexcept;
 
-}  // namespace talvo::theme
+}  // namespace talvo::window::theme

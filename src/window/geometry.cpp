@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace talvo::geometry {
+namespace talvo::window::geometry {
 namespace {
 
 constexpr double max_u32 = 4294967295.0;
@@ -203,4 +203,4 @@ DpiChange dpi_change(const DpiChangeInput& input) noexcept {
   return out;
 }
 
-}  // namespace talvo::geometry
+}  // namespace talvo::window::geometry

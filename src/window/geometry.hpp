@@ -10,7 +10,7 @@
 #include <optional>
 #include <span>
 
-namespace talvo::geometry {
+namespace talvo::window::geometry {
 
 struct Point {
   std::int32_t x = 0, y = 0;
@@ -157,4 +157,4 @@ struct DpiChange {
 // Both in one: what the native window applies when nobody changes the size.
 [[nodiscard]] DpiChange dpi_change(const DpiChangeInput& input) noexcept;
 
-}  // namespace talvo::geometry
+}  // namespace talvo::window::geometry

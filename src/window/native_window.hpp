@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/theme.hpp"
 #include "base/error.hpp"
 #include "window/geometry.hpp"
 #include "webview/options.hpp"
@@ -54,7 +55,7 @@ class WindowPlatform {
  public:
   virtual ~WindowPlatform() = default;
   // `identifier` names the web view's profile folder.
-  virtual Result<std::unique_ptr<NativeWindow>> create_window(const WindowSpec& spec, const WebViewOptions& webview,
+  virtual Result<std::unique_ptr<NativeWindow>> create_window(const WindowSpec& spec, const webview::WebViewOptions& webview,
                                                               std::string_view identifier, WindowEvents& events) = 0;
 };
 
@@ -63,7 +64,7 @@ class WindowPlatform {
 template <class Window>
 class WindowPlatformOf final : public WindowPlatform {
  public:
-  Result<std::unique_ptr<NativeWindow>> create_window(const WindowSpec& spec, const WebViewOptions& webview,
+  Result<std::unique_ptr<NativeWindow>> create_window(const WindowSpec& spec, const webview::WebViewOptions& webview,
                                                       std::string_view identifier, WindowEvents& events) override {
     auto made = Window::create(spec, webview, identifier, events);
     if (!made) return std::unexpected(std::move(made).error());

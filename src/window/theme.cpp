@@ -1,6 +1,6 @@
 #include "window/theme.hpp"
 
-namespace talvo::theme {
+namespace talvo::window::theme {
 
 bool dark_mode_supported(std::uint32_t build) noexcept { return build >= dark_mode_build; }
 
@@ -23,4 +23,4 @@ Theme decide(const ThemeInput& in) noexcept {
   return dark ? Theme::dark : Theme::light;
 }
 
-}  // namespace talvo::theme
+}  // namespace talvo::window::theme

@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/theme.hpp"
 #include "webview/options.hpp"
 
-namespace talvo::theme {
+namespace talvo::window::theme {
 
 // Windows 10 1809: the first build with a dark mode for applications.
 inline constexpr std::uint32_t dark_mode_build = 17763;
@@ -33,4 +34,4 @@ struct ThemeInput {
 // made light again by high contrast. Before dark mode existed: light.
 [[nodiscard]] Theme decide(const ThemeInput& input) noexcept;
 
-}  // namespace talvo::theme
+}  // namespace talvo::window::theme

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/theme.hpp"
 #include "window/default_icon/default_icon.hpp"
 #include "window/geometry.hpp"
 #include "webview/options.hpp"

@@ -17,9 +17,9 @@ int run(std::span<const std::string_view> args) {
     std::fputs("talvo-inspect navigate: expected no arguments\n", stderr);
     return 2;
   }
-  const NavigationRule rule = rules::navigation_rule;
-  const NavigationRule allow_all = [](const url::Url&) { return true; };
-  const NavigationRule module_hooks[] = {allow_all};
+  const rules::NavigationRule rule = rules::navigation_rule;
+  const rules::NavigationRule allow_all = [](const url::Url&) { return true; };
+  const rules::NavigationRule module_hooks[] = {allow_all};
   for (std::string line; std::getline(std::cin, line);) {
     std::cout << (rules::navigation_check(line, rule, module_hooks) ? "allow" : "refuse") << '\n';
   }

@@ -14,7 +14,7 @@ Result<Platform> create_native_platform() {
   }
   Platform p;
   p.run_loop = std::make_unique<gtk::RunLoop>();
-  p.windows = std::make_unique<talvo::gtk::WindowPlatform>();
+  p.windows = std::make_unique<talvo::window::gtk::WindowPlatform>();
   // The engine serves the shell's schemes as URI schemes of their own.
   p.scheme_form = local::SchemeForm::own_scheme;
   return p;

@@ -7,9 +7,9 @@
 #include "shell/errors.hpp"
 #include "shell/platform.hpp"
 #include "shell/process.hpp"
-#include "sys/win32/system_error.hpp"
+#include "sys/win32/text.hpp"
 #include "sys/win32/handles.hpp"
-#include "sys/win32/wide.hpp"
+#include "sys/win32/text.hpp"
 
 namespace talvo::shell {
 namespace {
@@ -36,8 +36,8 @@ unsigned __stdcall context_thread(void* param) {
 
 void name_thread(HANDLE thread) {
   using SetThreadDescriptionFn = HRESULT(WINAPI*)(HANDLE, PCWSTR);
-  if (auto set = talvo::win32::system_function<SetThreadDescriptionFn>(L"kernel32.dll", "SetThreadDescription"))
-    set(thread, talvo::win32::widen(context_thread_name).c_str());
+  if (auto set = talvo::sys::win32::system_function<SetThreadDescriptionFn>(L"kernel32.dll", "SetThreadDescription"))
+    set(thread, talvo::sys::win32::widen(context_thread_name).c_str());
 }
 
 }  // namespace
@@ -48,8 +48,8 @@ std::unique_ptr<AppContext> build_context_on_thread(const ContextFactory& build)
   // set up; the size is a reservation, not a commitment.
   const std::uintptr_t raw = _beginthreadex(nullptr, static_cast<unsigned>(context_stack_reservation), context_thread,
                                             &job, CREATE_SUSPENDED | STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  if (raw == 0) fatal("unable to create thread with 8MiB stack: " + win32::system_message(GetLastError()));
-  talvo::win32::Handle thread(reinterpret_cast<HANDLE>(raw));
+  if (raw == 0) fatal("unable to create thread with 8MiB stack: " + sys::win32::system_sentence(GetLastError()));
+  talvo::sys::win32::Handle thread(reinterpret_cast<HANDLE>(raw));
   name_thread(thread.get());
   ResumeThread(thread.get());
   WaitForSingleObject(thread.get(), INFINITE);

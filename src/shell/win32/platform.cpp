@@ -11,17 +11,17 @@ namespace talvo::shell {
 
 Result<Platform> create_native_platform() {
   // Process-wide, once, before any window exists.
-  talvo::win32::dpi::set_process_awareness();
-  talvo::win32::theme::allow_dark_mode_for_app();
+  talvo::window::win32::dpi::set_process_awareness();
+  talvo::window::win32::theme::allow_dark_mode_for_app();
 
   Result<std::unique_ptr<win32::RunLoop>> loop = win32::RunLoop::create();
   if (!loop) return std::unexpected(std::move(loop).error());
   // Whether a web view runtime is there, asked once and kept.
-  talvo::win32::probe_webview_runtime();
+  talvo::webview2::probe_webview_runtime();
 
   Platform p;
   p.run_loop = std::move(*loop);
-  p.windows = std::make_unique<talvo::win32::WindowPlatform>();
+  p.windows = std::make_unique<talvo::window::win32::WindowPlatform>();
   return p;
 }
 

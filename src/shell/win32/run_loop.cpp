@@ -2,7 +2,7 @@
 
 #include "shell/errors.hpp"
 #include "shell/process.hpp"
-#include "sys/win32/system_error.hpp"
+#include "sys/win32/text.hpp"
 
 namespace talvo::shell::win32 {
 namespace {
@@ -86,7 +86,7 @@ int RunLoop::run(RunLoopHandler& handler) {
     if (got == 0) break;  // the quit message: exit code 0
     // The queue itself failed: the loop cannot go on, and ending it as if
     // the last window had closed would report success.
-    if (got == -1) fatal("the run loop cannot read its messages: " + system_message(GetLastError()));
+    if (got == -1) fatal("the run loop cannot read its messages: " + sys::win32::system_sentence(GetLastError()));
     // The accelerator pre-filter: the application has no menu, so no
     // accelerator table consumes the message.
     TranslateMessage(&msg);

@@ -38,7 +38,7 @@ class RunLoop final : public shell::RunLoop {
   void run_posted_work();
 
   GetMessageFunction get_message_ = &GetMessageW;
-  talvo::win32::WindowHandle hidden_;
+  talvo::sys::win32::WindowHandle hidden_;
   DWORD thread_id_ = 0;
   std::mutex mutex_;
   std::deque<std::function<void()>> work_;

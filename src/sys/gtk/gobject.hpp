@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-namespace talvo::gtk {
+namespace talvo::sys::gtk {
 
 // A C++ object handed to GLib as user data with its destroy function: GLib
 // owns it from here and frees it through destroy_user_data<T>.
@@ -107,4 +107,4 @@ class OwnedText {
   gchar* text_;
 };
 
-}  // namespace talvo::gtk
+}  // namespace talvo::sys::gtk

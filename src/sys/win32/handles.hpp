@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace talvo::win32 {
+namespace talvo::sys::win32 {
 
 template <typename H, typename Close>
 class UniqueHandle {
@@ -57,4 +57,4 @@ Fn system_function(const wchar_t* dll, const char* name) noexcept {
   return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
-}  // namespace talvo::win32
+}  // namespace talvo::sys::win32

@@ -3,7 +3,7 @@
 #include <array>
 #include <charconv>
 
-namespace talvo::win32::wv2 {
+namespace talvo::sys::win32 {
 
 std::wstring widen(std::string_view utf8) {
   if (utf8.empty()) return {};
@@ -25,16 +25,29 @@ std::string narrow(std::wstring_view utf16) {
   return out;
 }
 
-std::string system_message(DWORD code) {
+namespace {
+
+// The system's description, without trailing line breaks and spaces.
+std::wstring system_text(DWORD code) {
   std::array<wchar_t, 512> buffer{};
   const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
                                       buffer.data(), static_cast<DWORD>(buffer.size()), nullptr);
-  std::wstring_view text(buffer.data(), length);
-  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ' ||
-                           text.back() == L'.')) {
-    text.remove_suffix(1);
-  }
+  std::wstring text(buffer.data(), length);
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+std::string system_message(DWORD code) {
+  std::wstring text = system_text(code);
+  while (!text.empty() && (text.back() == L'.' || text.back() == L' ')) text.pop_back();
   return text.empty() ? std::string("error") : narrow(text);
+}
+
+std::string system_sentence(DWORD code) {
+  const std::wstring text = system_text(code);
+  return text.empty() ? "error " + std::to_string(code) : narrow(text);
 }
 
 std::string describe_hresult(HRESULT hr) {
@@ -50,18 +63,4 @@ std::string describe_hresult(HRESULT hr) {
   return out;
 }
 
-Error creation_error(std::string_view what) {
-  std::string message = "failed to create webview: ";
-  message += what;
-  return Error(ErrorKind::runtime, std::move(message));
-}
-
-Error creation_error(std::string_view step, HRESULT hr) {
-  std::string what(step);
-  what += ": ";
-  what += describe_hresult(hr);
-  Error base = creation_error(what);
-  return Error(base.kind(), base.message(), static_cast<long>(hr));
-}
-
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::sys::win32

@@ -1,5 +1,5 @@
-// Text conversions at the Windows boundary and the rendering of OS failures
-// as error values.
+// Text at the Windows boundary: UTF-8 <-> UTF-16 for Win32 calls, and the
+// system's own descriptions of error codes.
 #pragma once
 
 #include <windows.h>
@@ -7,9 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/error.hpp"
-
-namespace talvo::win32::wv2 {
+namespace talvo::sys::win32 {
 
 std::wstring widen(std::string_view utf8);
 std::string narrow(std::wstring_view utf16);
@@ -18,13 +16,12 @@ std::string narrow(std::wstring_view utf16);
 // final period or line break ("error" when it has none).
 std::string system_message(DWORD code);
 
+// The system's description as it stands, with its final period, for fatal
+// reports ("error <code>" when it has none).
+std::string system_sentence(DWORD code);
+
 // The system's description of an HRESULT with the code, e.g.
 // "Unspecified error (0x80004005)".
 std::string describe_hresult(HRESULT hr);
 
-// A failure of the web view creation: "failed to create webview: " and what
-// went wrong. The window layer puts "runtime error: " in front.
-Error creation_error(std::string_view what);
-Error creation_error(std::string_view step, HRESULT hr);
-
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::sys::win32

@@ -3,7 +3,9 @@
 #include "webview/dropped_files.hpp"
 #include "window/geometry.hpp"
 
-namespace talvo::gtk {
+namespace talvo::webkitgtk {
+
+using namespace talvo::sys::gtk;  // GObject references, signals, owned texts
 namespace {
 
 GdkAtom uri_list() { return gdk_atom_intern_static_string("text/uri-list"); }
@@ -25,9 +27,9 @@ DropTarget::~DropTarget() {
   if (leave_source_ != 0) g_source_remove(leave_source_);
 }
 
-geometry::Point DropTarget::physical(gint x, gint y) const {
+window::geometry::Point DropTarget::physical(gint x, gint y) const {
   const double scale = gtk_widget_get_scale_factor(widget_);
-  return {geometry::to_physical_coordinate(x, scale), geometry::to_physical_coordinate(y, scale)};
+  return {window::geometry::to_physical_coordinate(x, scale), window::geometry::to_physical_coordinate(y, scale)};
 }
 
 void DropTarget::report(window::DragDrop::Kind kind, bool with_paths) {
@@ -110,7 +112,7 @@ void DropTarget::on_data(GtkWidget*, GdkDragContext* context, gint, gint, GtkSel
   std::optional<std::vector<std::string>> paths;
   if (bytes && length > 0) {
     const std::string_view text(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
-    paths = dropped::file_paths(text);
+    paths = webview::dropped::file_paths(text);
   }
   if (t->drag_.dropping) {
     if (paths) {
@@ -128,4 +130,4 @@ void DropTarget::on_data(GtkWidget*, GdkDragContext* context, gint, gint, GtkSel
   gdk_drag_status(context, GDK_ACTION_COPY, time);
 }
 
-}  // namespace talvo::gtk
+}  // namespace talvo::webkitgtk

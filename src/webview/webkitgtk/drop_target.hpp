@@ -13,7 +13,7 @@
 #include "sys/gtk/gobject.hpp"
 #include "window/native_window.hpp"
 
-namespace talvo::gtk {
+namespace talvo::webkitgtk {
 
 class DropTarget {
  public:
@@ -31,7 +31,7 @@ class DropTarget {
     bool asked = false;                 // the file list was requested
     bool valid = false;                 // it is a file drag
     bool dropping = false;
-    geometry::Point position;
+    window::geometry::Point position;
     std::vector<std::string> paths;
   };
 
@@ -42,14 +42,14 @@ class DropTarget {
                       guint time, gpointer self) noexcept;
   static gboolean report_leave(gpointer self) noexcept;
 
-  [[nodiscard]] geometry::Point physical(gint x, gint y) const;
+  [[nodiscard]] window::geometry::Point physical(gint x, gint y) const;
   void report(window::DragDrop::Kind kind, bool with_paths);
 
   GtkWidget* widget_;
   Report report_;
   Drag drag_;
   guint leave_source_ = 0;  // a leave waiting to see whether a drop follows
-  std::vector<Signal> signals_;
+  std::vector<sys::gtk::Signal> signals_;
 };
 
-}  // namespace talvo::gtk
+}  // namespace talvo::webkitgtk

@@ -8,7 +8,9 @@
 #include "webview/webkitgtk/host.hpp"
 #include "webview/user_folders.hpp"
 
-namespace talvo::gtk {
+namespace talvo::webkitgtk {
+
+using namespace talvo::sys::gtk;  // GObject references, signals, owned texts
 namespace {
 
 std::string request_uri(WebKitNavigationAction* action) {
@@ -24,7 +26,7 @@ std::string request_uri(WebKitNavigationAction* action) {
 // kept and the download fails instead.
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer) noexcept {
   const char* special = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-  const auto folder = folders::download_folder(special ? std::optional<std::string>(special) : std::nullopt,
+  const auto folder = webview::folders::download_folder(special ? std::optional<std::string>(special) : std::nullopt,
                                                std::string(g_get_home_dir()));
   std::error_code ec;
   if (folder) std::filesystem::create_directories(*folder, ec);
@@ -32,7 +34,7 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
     webkit_download_cancel(download);
     return TRUE;
   }
-  const auto path = downloads::unique_path(*folder, suggested ? suggested : "", [](const std::string& p) {
+  const auto path = webview::downloads::unique_path(*folder, suggested ? suggested : "", [](const std::string& p) {
     // A name whose state cannot be read counts as taken.
     std::error_code e;
     return std::filesystem::symlink_status(p, e).type() != std::filesystem::file_type::not_found;
@@ -129,4 +131,4 @@ gboolean WebView::on_input_event(GtkWidget*, GdkEvent* event, gpointer) noexcept
   return event && event->type == GDK_TOUCHPAD_PINCH ? TRUE : FALSE;
 }
 
-}  // namespace talvo::gtk
+}  // namespace talvo::webkitgtk

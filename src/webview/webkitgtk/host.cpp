@@ -12,7 +12,9 @@
 #include "webview/webkitgtk/uri_scheme.hpp"
 #include "webview/user_folders.hpp"
 
-namespace talvo::gtk {
+namespace talvo::webkitgtk {
+
+using namespace talvo::sys::gtk;  // GObject references, signals, owned texts
 namespace {
 
 // window.ipc on every document: its postMessage feeds the message channel.
@@ -33,10 +35,10 @@ Error io_error(const std::string& folder, const std::error_code& ec) {
 }
 
 // The profile's folders, made on first start and never emptied.
-Result<folders::ProfileFolders> prepare_profile(std::string_view identifier) {
-  folders::Environment environment{env("XDG_DATA_HOME"), env("XDG_CACHE_HOME"), env("HOME")};
+Result<webview::folders::ProfileFolders> prepare_profile(std::string_view identifier) {
+  webview::folders::Environment environment{env("XDG_DATA_HOME"), env("XDG_CACHE_HOME"), env("HOME")};
   if (!environment.home) environment.home = std::string(g_get_home_dir());
-  const auto profile = folders::profile_folders(environment, identifier);
+  const auto profile = webview::folders::profile_folders(environment, identifier);
   if (!profile) return std::unexpected(runtime_error("no folder for the web view's profile"));
   for (const std::string& folder : {profile->data, profile->cache}) {
     std::error_code ec;
@@ -56,7 +58,7 @@ WebView::~WebView() {
   data_manager_ = {};
 }
 
-Result<std::unique_ptr<WebView>> WebView::create(GtkContainer* parent, const WebViewOptions& options,
+Result<std::unique_ptr<WebView>> WebView::create(GtkContainer* parent, const webview::WebViewOptions& options,
                                                  std::string_view identifier) {
   std::unique_ptr<WebView> self(new WebView(options));
   if (auto r = self->create_context(identifier); !r) return std::unexpected(std::move(r).error());
@@ -126,7 +128,7 @@ void WebView::create_view(GtkContainer* parent) {
   if (options_.transparent || options_.background_color) {
     GdkRGBA colour{0, 0, 0, 0};
     if (!options_.transparent) {
-      const RgbaColor& c = *options_.background_color;
+      const webview::RgbaColor& c = *options_.background_color;
       colour = {c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0};
     }
     webkit_web_view_set_background_color(view_.get(), &colour);
@@ -145,4 +147,4 @@ void WebView::connect_view_signals() {
   // The page's title is never shown: nothing listens to it.
 }
 
-}  // namespace talvo::gtk
+}  // namespace talvo::webkitgtk

@@ -16,12 +16,12 @@
 #include "sys/gtk/gobject.hpp"
 #include "webview/options.hpp"
 
-namespace talvo::gtk {
+namespace talvo::webkitgtk {
 
 class WebView {
  public:
   // Creates the view inside `parent` and starts the first navigation.
-  static Result<std::unique_ptr<WebView>> create(GtkContainer* parent, const WebViewOptions& options,
+  static Result<std::unique_ptr<WebView>> create(GtkContainer* parent, const webview::WebViewOptions& options,
                                                  std::string_view identifier);
   ~WebView();
   WebView(const WebView&) = delete;
@@ -30,7 +30,7 @@ class WebView {
   [[nodiscard]] GtkWidget* widget() const noexcept { return GTK_WIDGET(view_.get()); }
 
  private:
-  explicit WebView(const WebViewOptions& options) : options_(options) {
+  explicit WebView(const webview::WebViewOptions& options) : options_(options) {
     if (options_.offline_notice) notice_pass_.emplace(*options_.offline_notice);
   }
   Result<void> create_context(std::string_view identifier);
@@ -50,14 +50,14 @@ class WebView {
                                  gpointer self) noexcept;
   static gboolean on_input_event(GtkWidget*, GdkEvent* event, gpointer self) noexcept;
 
-  WebViewOptions options_;
+  webview::WebViewOptions options_;
   // The way to the offline notice page; none without one.
   std::optional<rules::NoticePass> notice_pass_;
-  Ref<WebKitWebsiteDataManager> data_manager_;
-  Ref<WebKitWebContext> context_;
-  Ref<WebKitUserContentManager> content_;
-  Ref<WebKitWebView> view_;
-  std::vector<Signal> signals_;  // disconnected before the references above go
+  sys::gtk::Ref<WebKitWebsiteDataManager> data_manager_;
+  sys::gtk::Ref<WebKitWebContext> context_;
+  sys::gtk::Ref<WebKitUserContentManager> content_;
+  sys::gtk::Ref<WebKitWebView> view_;
+  std::vector<sys::gtk::Signal> signals_;  // disconnected before the references above go
 };
 
-}  // namespace talvo::gtk
+}  // namespace talvo::webkitgtk

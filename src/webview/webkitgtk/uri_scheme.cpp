@@ -9,7 +9,9 @@
 #include "sys/gtk/gobject.hpp"
 #include "webview/scheme_response.hpp"
 
-namespace talvo::gtk {
+namespace talvo::webkitgtk {
+
+using namespace talvo::sys::gtk;  // GObject references, signals, owned texts
 namespace {
 
 // A request body larger than this is not read: the request is answered 400.
@@ -134,4 +136,4 @@ void register_uri_scheme(WebKitWebContext* context, const std::string& name, Sch
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name.c_str());
 }
 
-}  // namespace talvo::gtk
+}  // namespace talvo::webkitgtk

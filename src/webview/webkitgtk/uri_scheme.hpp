@@ -5,11 +5,11 @@
 
 #include "base/http.hpp"
 
-namespace talvo::gtk {
+namespace talvo::webkitgtk {
 
 // Registers `name` on `context` as a secure, CORS-enabled URI scheme whose
 // requests go to `handler`. The handler may answer from any thread; the
 // answer is finished on the main thread.
 void register_uri_scheme(WebKitWebContext* context, const std::string& name, SchemeHandler handler);
 
-}  // namespace talvo::gtk
+}  // namespace talvo::webkitgtk

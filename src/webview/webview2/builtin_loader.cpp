@@ -18,7 +18,7 @@
 #include "webview/runtime_discovery.hpp"
 #include "webview2_abi/com_ptr.hpp"
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
 namespace {
 
 namespace rt = webview::runtime;
@@ -305,4 +305,4 @@ HRESULT STDAPICALLTYPE builtin_create_environment(PCWSTR browser_folder, PCWSTR 
 
 LoaderFunctions builtin_loader_functions() { return {builtin_create_environment, builtin_browser_version}; }
 
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2

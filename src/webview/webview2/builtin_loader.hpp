@@ -4,10 +4,10 @@
 
 #include "webview/webview2/loader.hpp"
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
 
 // The version query and environment creation over the installed runtime
 // (or a fixed-version folder an argument or override names).
 LoaderFunctions builtin_loader_functions();
 
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2

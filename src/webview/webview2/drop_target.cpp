@@ -2,7 +2,7 @@
 
 #include <shellapi.h>
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
 
 bool read_dropped_files(IDataObject* data, std::vector<std::wstring>& paths) {
   paths.clear();
@@ -95,4 +95,4 @@ HRESULT STDMETHODCALLTYPE DropTarget::Drop(IDataObject* data, DWORD, POINTL poin
   return S_OK;
 }
 
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2

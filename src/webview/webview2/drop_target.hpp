@@ -11,7 +11,7 @@
 
 #include "webview/webview2/webview_host.hpp"
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
 
 // IDropTarget, like every COM interface, has no virtual destructor: the
 // object frees itself in Release.
@@ -53,4 +53,4 @@ class DropTarget final : public IDropTarget {
 // The list is released afterwards.
 bool read_dropped_files(IDataObject* data, std::vector<std::wstring>& paths);
 
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2

@@ -1,6 +1,6 @@
 #include "webview/webview2/environment_options.hpp"
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
 namespace {
 
 using webview2::co_task_copy_out;
@@ -137,4 +137,4 @@ webview2::ComPtr<ICoreWebView2EnvironmentOptions> make_environment_options(Envir
   return webview2::make_com<EnvironmentOptions>(std::move(values));
 }
 
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2

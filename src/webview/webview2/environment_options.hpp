@@ -7,7 +7,7 @@
 #include "webview2_abi/abi.hpp"
 #include "webview2_abi/com_ptr.hpp"
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
 
 struct EnvironmentOptionValues {
   std::wstring additional_browser_arguments;
@@ -27,4 +27,4 @@ struct EnvironmentOptionValues {
 
 webview2::ComPtr<ICoreWebView2EnvironmentOptions> make_environment_options(EnvironmentOptionValues values);
 
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2

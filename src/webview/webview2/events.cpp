@@ -6,13 +6,15 @@
 #include "url/url.hpp"
 #include "sys/win32/text.hpp"
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
+
+using namespace talvo::sys::win32;  // handles, wide text, system texts
 namespace {
 
 using webview2::CoTaskString;
 
-WindowFeatures read_features(ICoreWebView2NewWindowRequestedEventArgs* args) {
-  WindowFeatures features;
+rules::WindowFeatures read_features(ICoreWebView2NewWindowRequestedEventArgs* args) {
+  rules::WindowFeatures features;
   ComPtr<ICoreWebView2WindowFeatures> requested;
   if (FAILED(args->get_WindowFeatures(requested.put())) || !requested) return features;
   BOOL has_position = FALSE;
@@ -35,11 +37,11 @@ WindowFeatures read_features(ICoreWebView2NewWindowRequestedEventArgs* args) {
 // The new-window rule's answer written on the event. This shell cannot
 // supply a web view of its own, so "create" is handled like a refusal.
 void apply_new_window_answer(ICoreWebView2NewWindowRequestedEventArgs* args, ICoreWebView2Deferral* deferral,
-                             const NewWindowRule& rule, const std::string& address,
-                             const WindowFeatures& features) {
-  NewWindowAnswer answer = NewWindowAnswer::refuse;
-  if (auto parsed = url::parse(address)) answer = rule ? rule(*parsed, features) : NewWindowAnswer::allow;
-  args->put_Handled(answer == NewWindowAnswer::allow ? FALSE : TRUE);
+                             const rules::NewWindowRule& rule, const std::string& address,
+                             const rules::WindowFeatures& features) {
+  rules::NewWindowAnswer answer = rules::NewWindowAnswer::refuse;
+  if (auto parsed = url::parse(address)) answer = rule ? rule(*parsed, features) : rules::NewWindowAnswer::allow;
+  args->put_Handled(answer == rules::NewWindowAnswer::allow ? FALSE : TRUE);
   // Without a deferral the answer is written while the event is still open.
   if (deferral) deferral->Complete();
 }
@@ -104,7 +106,7 @@ HRESULT WebView2Host::on_new_window_requested(ICoreWebView2NewWindowRequestedEve
   CoTaskString uri;
   if (FAILED(args->get_Uri(uri.put()))) uri = CoTaskString();
   std::string address = narrow(uri.view());
-  WindowFeatures features = read_features(args);
+  rules::WindowFeatures features = read_features(args);
   ComPtr<ICoreWebView2Deferral> deferral;
   if (FAILED(args->GetDeferral(deferral.put())) || !deferral) {
     apply_new_window_answer(args, nullptr, options_.new_window_rule, address, features);
@@ -164,4 +166,4 @@ HRESULT WebView2Host::on_web_message(ICoreWebView2WebMessageReceivedEventArgs* a
   return S_OK;
 }
 
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2

@@ -17,8 +17,11 @@
 #include "webview/webview2/profile_folder.hpp"
 #include "webview/webview2/scheme_routing.hpp"
 #include "sys/win32/text.hpp"
+#include "webview2_abi/creation_error.hpp"
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
+
+using namespace talvo::sys::win32;  // handles, wide text, system texts
 namespace {
 
 template <class T>
@@ -84,7 +87,7 @@ HRESULT write_setting(ICoreWebView2Settings* base, const webview::SettingWrite& 
 
 }  // namespace
 
-WebView2Host::WebView2Host(HWND parent, const WebViewOptions& options, WebViewEvents& events)
+WebView2Host::WebView2Host(HWND parent, const webview::WebViewOptions& options, WebViewEvents& events)
     : parent_(parent), options_(options), events_(events), main_thread_(GetCurrentThreadId()) {}
 
 WebView2Host::~WebView2Host() {
@@ -229,7 +232,7 @@ Result<void> WebView2Host::create_controller() {
       if (auto options3 = controller_options.query<ICoreWebView2ControllerOptions3>()) {
         COREWEBVIEW2_COLOR color{0, 0, 0, 0};
         if (!options_.transparent) {
-          const RgbaColor& c = *options_.background_color;
+          const webview::RgbaColor& c = *options_.background_color;
           color = COREWEBVIEW2_COLOR{c.a, c.r, c.g, c.b};
         }
         hr = options3->put_DefaultBackgroundColor(color);
@@ -439,20 +442,20 @@ Result<void> WebView2Host::register_focus_and_fullscreen() {
   return {};
 }
 
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2
 
-namespace talvo::win32 {
+namespace talvo::webview2 {
 
-Result<std::unique_ptr<WebViewHost>> create_webview_host(HWND parent, const WebViewOptions& options,
+Result<std::unique_ptr<WebViewHost>> create_webview_host(HWND parent, const webview::WebViewOptions& options,
                                                          std::string_view identifier, Theme theme,
                                                          WebViewEvents& events) {
-  if (!wv2::runtime_available()) {
-    wv2::show_missing_runtime_dialog();
+  if (!webview2::runtime_available()) {
+    webview2::show_missing_runtime_dialog();
     return std::unexpected(Error(ErrorKind::runtime, "Could not find the webview runtime, make sure it is installed"));
   }
-  auto host = std::make_unique<wv2::WebView2Host>(parent, options, events);
+  auto host = std::make_unique<webview2::WebView2Host>(parent, options, events);
   if (auto created = host->create(identifier, theme); !created) return std::unexpected(created.error());
   return std::unique_ptr<WebViewHost>(std::move(host));
 }
 
-}  // namespace talvo::win32
+}  // namespace talvo::webview2

@@ -20,11 +20,11 @@
 #include "webview/webview2/scheme_routing.hpp"
 #include "webview/webview2/webview_host.hpp"
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
 
 class WebView2Host final : public WebViewHost {
  public:
-  WebView2Host(HWND parent, const WebViewOptions& options, WebViewEvents& events);
+  WebView2Host(HWND parent, const webview::WebViewOptions& options, WebViewEvents& events);
   WebView2Host(const WebView2Host&) = delete;
   WebView2Host& operator=(const WebView2Host&) = delete;
   ~WebView2Host() override;
@@ -66,7 +66,7 @@ class WebView2Host final : public WebViewHost {
 
   HWND parent_;
   HWND host_ = nullptr;
-  WebViewOptions options_;
+  webview::WebViewOptions options_;
   WebViewEvents& events_;
   DWORD main_thread_;
   ComPtr<ICoreWebView2Environment> environment_;
@@ -85,4 +85,4 @@ class WebView2Host final : public WebViewHost {
   std::shared_ptr<PendingRequests> pending_;                // custom-scheme requests awaiting an answer
 };
 
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2

@@ -3,8 +3,9 @@
 #include <commctrl.h>
 
 #include "sys/win32/text.hpp"
+#include "webview2_abi/creation_error.hpp"
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
 namespace {
 
 constexpr wchar_t host_class_name[] = L"TalvoWebViewHost";
@@ -167,4 +168,4 @@ LRESULT CALLBACK MainWindowSubclass::procedure(HWND hwnd, UINT message, WPARAM w
   return DefSubclassProc(hwnd, message, wparam, lparam);
 }
 
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2

@@ -12,7 +12,7 @@
 #include "webview2_abi/abi.hpp"
 #include "webview2_abi/com_ptr.hpp"
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
 
 // Registers the host window class (a failure is ignored: it may exist) and
 // creates the host as a child of `parent` covering its client area, raised
@@ -61,4 +61,4 @@ class MainWindowSubclass {
   bool installed_ = false;
 };
 
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2

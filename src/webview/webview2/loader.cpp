@@ -8,7 +8,7 @@
 #include "webview/webview2/builtin_loader.hpp"
 #include "webview/webview2/webview_host.hpp"
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
 namespace {
 
 LoaderFunctions load() {
@@ -55,6 +55,6 @@ bool probe_runtime() {
 
 bool runtime_available() { return probe_runtime(); }
 
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2
 
-void talvo::win32::probe_webview_runtime() { wv2::probe_runtime(); }
+void talvo::webview2::probe_webview_runtime() { webview2::probe_runtime(); }

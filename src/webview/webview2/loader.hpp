@@ -7,7 +7,7 @@
 
 #include "webview2_abi/abi.hpp"
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
 
 // Casts a DLL export to its declared type; GetProcAddress knows no types.
 template <class Fn>
@@ -36,4 +36,4 @@ bool probe_runtime();
 // The stored answer of the probe (probing now if nobody did).
 bool runtime_available();
 
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2

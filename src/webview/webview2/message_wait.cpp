@@ -5,8 +5,9 @@
 #include <string>
 
 #include "sys/win32/text.hpp"
+#include "webview2_abi/creation_error.hpp"
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
 
 Result<void> wait_until(const bool& done, std::string_view step) {
   MSG message{};
@@ -25,4 +26,4 @@ Result<void> wait_until(const bool& done, std::string_view step) {
   return {};
 }
 
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2

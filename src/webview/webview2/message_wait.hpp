@@ -6,7 +6,7 @@
 
 #include "base/error.hpp"
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
 
 // Dispatches the thread's messages until `done`. A quit message ends the
 // wait with a failure and is posted again, so that the run loop still sees
@@ -14,4 +14,4 @@ namespace talvo::win32::wv2 {
 // awaited in the error.
 Result<void> wait_until(const bool& done, std::string_view step);
 
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2

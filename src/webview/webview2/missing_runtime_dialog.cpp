@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
 namespace {
 
 #define TALVO_DOWNLOAD_PAGE L"https://developer.microsoft.com/en-us/microsoft-edge/webview2/"
@@ -65,4 +65,4 @@ void show_missing_runtime_dialog() {
   (void)task_dialog(&config, &button, nullptr, nullptr);
 }
 
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2

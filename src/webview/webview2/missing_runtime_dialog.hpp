@@ -1,7 +1,7 @@
 // What the user sees when no WebView2 runtime is installed.
 #pragma once
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
 
 // The download page of Microsoft's WebView2 runtime.
 inline constexpr wchar_t runtime_download_page[] =
@@ -11,4 +11,4 @@ inline constexpr wchar_t runtime_download_page[] =
 // A dialog that cannot be shown is passed over.
 void show_missing_runtime_dialog();
 
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2

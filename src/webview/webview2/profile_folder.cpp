@@ -7,7 +7,9 @@
 
 #include "sys/win32/text.hpp"
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
+
+using namespace talvo::sys::win32;  // handles, wide text, system texts
 namespace {
 
 std::optional<std::wstring> local_app_data() {
@@ -80,4 +82,4 @@ Result<std::optional<std::wstring>> prepare_profile_folder(std::string_view iden
   return std::optional<std::wstring>(std::move(folder));
 }
 
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2

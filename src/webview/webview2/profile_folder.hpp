@@ -8,7 +8,7 @@
 
 #include "base/error.hpp"
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
 
 // The folder, created with every missing parent when it does not exist.
 // Nothing when the local application-data folder cannot be resolved (the
@@ -21,4 +21,4 @@ Result<std::optional<std::wstring>> prepare_profile_folder(std::string_view iden
 // part cannot be created.
 Result<void> make_folder(const std::wstring& folder);
 
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2

@@ -11,7 +11,9 @@
 #include "webview/webview2/host_windows.hpp"
 #include "sys/win32/text.hpp"
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
+
+using namespace talvo::sys::win32;  // handles, wide text, system texts
 namespace {
 
 using webview2::ComPtr;
@@ -195,4 +197,4 @@ HRESULT route_resource_request(const SchemeRouting& routing, ICoreWebView2WebRes
   return S_OK;
 }
 
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2

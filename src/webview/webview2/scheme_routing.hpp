@@ -13,7 +13,7 @@
 #include "webview2_abi/abi.hpp"
 #include "webview2_abi/com_ptr.hpp"
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
 
 // The requests handed to a scheme handler and not answered yet, with the
 // runtime objects each answer needs. Runtime objects belong to the main
@@ -66,4 +66,4 @@ struct SchemeRouting {
 // whatever fails.
 HRESULT route_resource_request(const SchemeRouting& routing, ICoreWebView2WebResourceRequestedEventArgs* args);
 
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "base/theme.hpp"
 #include "base/error.hpp"
 #include "webview/options.hpp"
 
-namespace talvo::win32 {
+namespace talvo::webview2 {
 
 struct DragDropEvent {
   enum class Kind { enter, over, drop, leave } kind;
@@ -41,11 +42,11 @@ class WebViewHost {
 // Creates the host child window inside `parent` and the web view in it, in
 // the creation order of the web view layer. Runs on the main thread and waits
 // for the runtime in nested message loops. `events` outlives the host.
-Result<std::unique_ptr<WebViewHost>> create_webview_host(HWND parent, const WebViewOptions& options,
+Result<std::unique_ptr<WebViewHost>> create_webview_host(HWND parent, const webview::WebViewOptions& options,
                                                          std::string_view identifier, Theme theme,
                                                          WebViewEvents& events);
 
 // The runtime probe, once, when the run loop is created.
 void probe_webview_runtime();
 
-}  // namespace talvo::win32
+}  // namespace talvo::webview2

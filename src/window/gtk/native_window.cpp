@@ -4,7 +4,9 @@
 #include "window/geometry.hpp"
 #include "window/gtk/theme.hpp"
 
-namespace talvo::gtk {
+namespace talvo::window::gtk {
+
+using namespace talvo::sys::gtk;  // GObject references, signals, owned texts
 namespace {
 
 // The window icon from straight-alpha RGBA pixels; none when the image's
@@ -44,7 +46,7 @@ NativeWindow::~NativeWindow() {
 }
 
 Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const window::WindowSpec& spec,
-                                                           const WebViewOptions& webview, std::string_view identifier,
+                                                           const webview::WebViewOptions& webview, std::string_view identifier,
                                                            window::WindowEvents& events) {
   std::unique_ptr<NativeWindow> self(new NativeWindow(spec, events));
   GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -68,12 +70,12 @@ Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const window::WindowS
   self->update_theme(false);
   self->connect_signals();
 
-  auto view = WebView::create(GTK_CONTAINER(widget), webview, identifier);
+  auto view = webkitgtk::WebView::create(GTK_CONTAINER(widget), webview, identifier);
   if (!view) return std::unexpected(std::move(view).error());
   self->webview_ = std::move(*view);
   if (webview.drag_drop) {
     NativeWindow* w = self.get();
-    self->drop_target_ = std::make_unique<DropTarget>(
+    self->drop_target_ = std::make_unique<webkitgtk::DropTarget>(
         w->webview_->widget(), [w](const window::DragDrop& event) { w->events_->drag_drop(w->label_, event); });
   }
 
@@ -228,4 +230,4 @@ void NativeWindow::on_theme_setting(GObject*, GParamSpec*, gpointer self) noexce
   static_cast<NativeWindow*>(self)->update_theme(true);
 }
 
-}  // namespace talvo::gtk
+}  // namespace talvo::window::gtk

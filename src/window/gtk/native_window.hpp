@@ -15,12 +15,12 @@
 #include "webview/webkitgtk/host.hpp"
 #include "window/native_window.hpp"
 
-namespace talvo::gtk {
+namespace talvo::window::gtk {
 
 class NativeWindow final : public window::NativeWindow {
  public:
   static Result<std::unique_ptr<NativeWindow>> create(const window::WindowSpec& spec,
-                                                      const WebViewOptions& webview, std::string_view identifier,
+                                                      const webview::WebViewOptions& webview, std::string_view identifier,
                                                       window::WindowEvents& events);
   ~NativeWindow() override;
   NativeWindow(const NativeWindow&) = delete;
@@ -49,15 +49,15 @@ class NativeWindow final : public window::NativeWindow {
   std::optional<Theme> preferred_theme_;
   Theme theme_ = Theme::light;
   bool forced_dark_ = false;  // GTK's dark variant was switched on by this window
-  Ref<GtkWidget> window_;
+  sys::gtk::Ref<GtkWidget> window_;
   bool alive_ = false;   // between creation and the destroy signal
   bool quiet_ = false;   // destroyed by the clean-up: report nothing
-  std::vector<Signal> signals_;
+  std::vector<sys::gtk::Signal> signals_;
   std::unique_ptr<PortalAppearanceWatch> portal_watch_;
-  std::unique_ptr<WebView> webview_;
-  std::unique_ptr<DropTarget> drop_target_;  // over the web view
+  std::unique_ptr<webkitgtk::WebView> webview_;
+  std::unique_ptr<webkitgtk::DropTarget> drop_target_;  // over the web view
 };
 
 using WindowPlatform = window::WindowPlatformOf<NativeWindow>;
 
-}  // namespace talvo::gtk
+}  // namespace talvo::window::gtk

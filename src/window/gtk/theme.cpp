@@ -7,7 +7,9 @@
 
 #include "sys/gtk/gobject.hpp"
 
-namespace talvo::gtk {
+namespace talvo::window::gtk {
+
+using namespace talvo::sys::gtk;  // GObject references, signals, owned texts
 namespace {
 
 constexpr int portal_timeout_ms = 500;
@@ -86,4 +88,4 @@ void PortalAppearanceWatch::on_signal(GDBusConnection*, const gchar*, const gcha
   static_cast<PortalAppearanceWatch*>(self)->changed_();
 }
 
-}  // namespace talvo::gtk
+}  // namespace talvo::window::gtk

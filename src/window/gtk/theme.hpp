@@ -8,7 +8,7 @@
 #include "window/desktop_theme.hpp"
 #include "sys/gtk/gobject.hpp"
 
-namespace talvo::gtk {
+namespace talvo::window::gtk {
 
 // The desktop portal's colour scheme and GTK's settings, decided with the
 // window's own preference. The portal is asked on the session bus with a
@@ -29,8 +29,8 @@ class PortalAppearanceWatch {
   static void on_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
                         gpointer self) noexcept;
   std::function<void()> changed_;
-  Ref<GDBusConnection> bus_;
+  sys::gtk::Ref<GDBusConnection> bus_;
   guint subscription_ = 0;
 };
 
-}  // namespace talvo::gtk
+}  // namespace talvo::window::gtk

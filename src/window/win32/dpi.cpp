@@ -2,7 +2,9 @@
 
 #include "sys/win32/handles.hpp"
 
-namespace talvo::win32::dpi {
+namespace talvo::window::win32::dpi {
+
+using namespace talvo::sys::win32;  // handles, wide text, system texts
 namespace {
 
 using SetProcessDpiAwarenessContextFn = BOOL(WINAPI*)(HANDLE);
@@ -81,4 +83,4 @@ void enable_non_client_scaling(HWND window) noexcept {
   if (auto f = functions().non_client) f(window);
 }
 
-}  // namespace talvo::win32::dpi
+}  // namespace talvo::window::win32::dpi

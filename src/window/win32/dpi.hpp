@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace talvo::win32::dpi {
+namespace talvo::window::win32::dpi {
 
 // Once, before any window: per-monitor v2, else per-monitor v1, else
 // SetProcessDpiAwareness(per monitor), else SetProcessDPIAware. Results are
@@ -23,4 +23,4 @@ void set_process_awareness() noexcept;
 // During WM_NCCREATE: scale the non-client area, where supported.
 void enable_non_client_scaling(HWND window) noexcept;
 
-}  // namespace talvo::win32::dpi
+}  // namespace talvo::window::win32::dpi

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-namespace talvo::win32 {
+namespace talvo::window::win32 {
+
+using namespace talvo::sys::win32;  // handles, wide text, system texts
 
 IconHandle make_icon(const IconImage& image) noexcept {
   const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
@@ -48,4 +50,4 @@ IconHandle make_icon(const IconImage& image) noexcept {
   return IconHandle(CreateIconIndirect(&info));
 }
 
-}  // namespace talvo::win32
+}  // namespace talvo::window::win32

@@ -4,10 +4,10 @@
 #include "window/default_icon/default_icon.hpp"
 #include "sys/win32/handles.hpp"
 
-namespace talvo::win32 {
+namespace talvo::window::win32 {
 
 // An icon from straight-alpha RGBA rows (top to bottom); empty on failure
 // or when the image's size does not match its pixels.
-IconHandle make_icon(const IconImage& image) noexcept;
+sys::win32::IconHandle make_icon(const IconImage& image) noexcept;
 
-}  // namespace talvo::win32
+}  // namespace talvo::window::win32

@@ -7,9 +7,11 @@
 #include "window/win32/icon.hpp"
 #include "window/win32/placement.hpp"
 #include "window/win32/theme.hpp"
-#include "sys/win32/wide.hpp"
+#include "sys/win32/text.hpp"
 
-namespace talvo::win32 {
+namespace talvo::window::win32 {
+
+using namespace talvo::sys::win32;  // handles, wide text, system texts
 namespace {
 
 constexpr wchar_t class_name[] = L"TalvoWindow";
@@ -78,7 +80,7 @@ NativeWindow::NativeWindow(const window::WindowSpec& spec, window::WindowEvents&
 NativeWindow::~NativeWindow() { destroy_now(); }
 
 Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const window::WindowSpec& spec,
-                                                           const WebViewOptions& webview,
+                                                           const webview::WebViewOptions& webview,
                                                            std::string_view identifier,
                                                            window::WindowEvents& events) {
   if (!register_window_class(&NativeWindow::window_proc))
@@ -124,7 +126,7 @@ Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const window::WindowS
   DragAcceptFiles(hwnd, TRUE);
 
   Theme current = self->theme();
-  Result<std::unique_ptr<WebViewHost>> host = create_webview_host(hwnd, webview, identifier, current, *self);
+  Result<std::unique_ptr<webview2::WebViewHost>> host = webview2::create_webview_host(hwnd, webview, identifier, current, *self);
   if (!host) {
     // The window goes with the failure (its destructor destroys it quietly).
     return std::unexpected(std::move(host).error());
@@ -277,7 +279,7 @@ LRESULT NativeWindow::on_dpi_changed(UINT new_dpi, const RECT& suggested) {
   GetClientRect(hwnd_, &client);
   in.client = {static_cast<std::uint32_t>(client.right), static_cast<std::uint32_t>(client.bottom)};
   in.drag_full_windows = drag_full_windows();
-  in.windows11 = talvo::theme::is_windows11(theme::os_build());
+  in.windows11 = talvo::window::theme::is_windows11(theme::os_build());
   POINT cursor{};
   GetCursorPos(&cursor);
   in.cursor = {cursor.x, cursor.y};
@@ -310,7 +312,7 @@ void NativeWindow::update_theme(bool report) {
     std::scoped_lock lock(mutex_);
     preferred = state_.preferred_theme;
   }
-  const Theme decided = talvo::theme::decide(theme::read_system(preferred));
+  const Theme decided = talvo::window::theme::decide(theme::read_system(preferred));
   theme::apply(hwnd_, decided);
   bool changed = false;
   {
@@ -380,17 +382,17 @@ void NativeWindow::fullscreen_requested(bool fullscreen) { set_fullscreen(fullsc
 
 void NativeWindow::focus_changed(bool focused) { events_->focus_changed(label_, focused); }
 
-void NativeWindow::drag_drop(const DragDropEvent& event) {
+void NativeWindow::drag_drop(const webview2::DragDropEvent& event) {
   window::DragDrop out;
   switch (event.kind) {
-    case DragDropEvent::Kind::enter: out.kind = window::DragDrop::Kind::enter; break;
-    case DragDropEvent::Kind::over: out.kind = window::DragDrop::Kind::over; break;
-    case DragDropEvent::Kind::drop: out.kind = window::DragDrop::Kind::drop; break;
-    case DragDropEvent::Kind::leave: out.kind = window::DragDrop::Kind::leave; break;
+    case webview2::DragDropEvent::Kind::enter: out.kind = window::DragDrop::Kind::enter; break;
+    case webview2::DragDropEvent::Kind::over: out.kind = window::DragDrop::Kind::over; break;
+    case webview2::DragDropEvent::Kind::drop: out.kind = window::DragDrop::Kind::drop; break;
+    case webview2::DragDropEvent::Kind::leave: out.kind = window::DragDrop::Kind::leave; break;
   }
   for (const std::wstring& p : event.paths) out.paths.push_back(narrow(p));
   out.position = {event.position.x, event.position.y};
   events_->drag_drop(label_, out);
 }
 
-}  // namespace talvo::win32
+}  // namespace talvo::window::win32

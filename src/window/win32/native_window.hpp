@@ -13,15 +13,15 @@
 #include "sys/win32/handles.hpp"
 #include "webview/webview2/webview_host.hpp"
 
-namespace talvo::win32 {
+namespace talvo::window::win32 {
 
 // The private message that asks a window to destroy itself.
 inline constexpr UINT wm_release_window = WM_APP + 0x100;
 
-class NativeWindow final : public window::NativeWindow, public WebViewEvents {
+class NativeWindow final : public window::NativeWindow, public webview2::WebViewEvents {
  public:
   static Result<std::unique_ptr<NativeWindow>> create(const window::WindowSpec& spec,
-                                                      const WebViewOptions& webview, std::string_view identifier,
+                                                      const webview::WebViewOptions& webview, std::string_view identifier,
                                                       window::WindowEvents& events);
   ~NativeWindow() override;
   NativeWindow(const NativeWindow&) = delete;
@@ -34,10 +34,10 @@ class NativeWindow final : public window::NativeWindow, public WebViewEvents {
   [[nodiscard]] Theme theme() const override;
   [[nodiscard]] double scale_factor() const override;
 
-  // WebViewEvents
+  // webview2::WebViewEvents
   void fullscreen_requested(bool fullscreen) override;
   void focus_changed(bool focused) override;
-  void drag_drop(const DragDropEvent& event) override;
+  void drag_drop(const webview2::DragDropEvent& event) override;
 
   [[nodiscard]] HWND hwnd() const noexcept { return hwnd_; }
 
@@ -77,11 +77,11 @@ class NativeWindow final : public window::NativeWindow, public WebViewEvents {
   State state_;
   HWND hwnd_ = nullptr;
   bool quiet_ = false;  // destroyed by the clean-up: report nothing
-  IconHandle small_icon_;
-  std::unique_ptr<WebViewHost> webview_;
+  sys::win32::IconHandle small_icon_;
+  std::unique_ptr<webview2::WebViewHost> webview_;
 };
 
 // The Windows window platform.
 using WindowPlatform = window::WindowPlatformOf<NativeWindow>;
 
-}  // namespace talvo::win32
+}  // namespace talvo::window::win32

@@ -4,7 +4,7 @@
 
 #include "window/win32/dpi.hpp"
 
-namespace talvo::win32 {
+namespace talvo::window::win32 {
 
 geometry::Rect to_rect(const RECT& r) noexcept { return {r.left, r.top, r.right, r.bottom}; }
 RECT to_win32(const geometry::Rect& r) noexcept { return {r.left, r.top, r.right, r.bottom}; }
@@ -92,4 +92,4 @@ Placement place(const window::WindowSpec& spec, DWORD style, DWORD ex_style) noe
   return p;
 }
 
-}  // namespace talvo::win32
+}  // namespace talvo::window::win32

@@ -6,7 +6,7 @@
 
 #include "window/window_spec.hpp"
 
-namespace talvo::win32 {
+namespace talvo::window::win32 {
 
 struct Placement {
   int x = CW_USEDEFAULT, y = CW_USEDEFAULT;  // CW_USEDEFAULT: the system picks
@@ -25,4 +25,4 @@ struct Placement {
 [[nodiscard]] geometry::Rect to_rect(const RECT& r) noexcept;
 [[nodiscard]] RECT to_win32(const geometry::Rect& r) noexcept;
 
-}  // namespace talvo::win32
+}  // namespace talvo::window::win32

@@ -4,7 +4,9 @@
 
 #include "sys/win32/handles.hpp"
 
-namespace talvo::win32::theme {
+namespace talvo::window::win32::theme {
+
+using namespace talvo::sys::win32;  // handles, wide text, system texts
 namespace {
 
 // uxtheme's dark-mode functions have no names, only ordinals; every build
@@ -17,7 +19,7 @@ using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
 
 template <typename Fn>
 Fn uxtheme_ordinal(WORD ordinal) noexcept {
-  if (!talvo::theme::dark_mode_supported(os_build())) return nullptr;
+  if (!talvo::window::theme::dark_mode_supported(os_build())) return nullptr;
   return system_function<Fn>(L"uxtheme.dll", MAKEINTRESOURCEA(ordinal));
 }
 
@@ -60,8 +62,8 @@ void allow_dark_mode_for_window(HWND window) noexcept {
   if (auto allow = uxtheme_ordinal<AllowDarkModeForWindowFn>(133)) allow(window, TRUE);
 }
 
-talvo::theme::ThemeInput read_system(std::optional<Theme> preferred) noexcept {
-  talvo::theme::ThemeInput in;
+talvo::window::theme::ThemeInput read_system(std::optional<Theme> preferred) noexcept {
+  talvo::window::theme::ThemeInput in;
   in.build = os_build();
   in.preferred = preferred;
   in.apps_use_light_theme = apps_use_light_theme();
@@ -73,10 +75,10 @@ talvo::theme::ThemeInput read_system(std::optional<Theme> preferred) noexcept {
 }
 
 void apply(HWND window, Theme theme) noexcept {
-  const std::optional<std::uint32_t> attribute = talvo::theme::immersive_dark_mode_attribute(os_build());
+  const std::optional<std::uint32_t> attribute = talvo::window::theme::immersive_dark_mode_attribute(os_build());
   if (!attribute) return;
   const BOOL dark = theme == Theme::dark ? TRUE : FALSE;
   DwmSetWindowAttribute(window, *attribute, &dark, sizeof dark);
 }
 
-}  // namespace talvo::win32::theme
+}  // namespace talvo::window::win32::theme

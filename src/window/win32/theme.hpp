@@ -8,7 +8,7 @@
 
 #include "window/theme.hpp"
 
-namespace talvo::win32::theme {
+namespace talvo::window::win32::theme {
 
 // The Windows build number (RtlGetVersion; 0 when unreadable).
 [[nodiscard]] std::uint32_t os_build() noexcept;
@@ -19,9 +19,9 @@ void allow_dark_mode_for_app() noexcept;
 void allow_dark_mode_for_window(HWND window) noexcept;
 
 // The values the theme decision takes, read now.
-[[nodiscard]] talvo::theme::ThemeInput read_system(std::optional<Theme> preferred) noexcept;
+[[nodiscard]] talvo::window::theme::ThemeInput read_system(std::optional<Theme> preferred) noexcept;
 
 // Sets the title bar's immersive dark-mode attribute; failures are ignored.
 void apply(HWND window, Theme theme) noexcept;
 
-}  // namespace talvo::win32::theme
+}  // namespace talvo::window::win32::theme

@@ -35,7 +35,7 @@ void check_serialization(const talvo::url::Url& url) {
 }
 
 void check_navigation(std::string_view address) {
-  const talvo::NavigationRule rule = talvo::rules::navigation_rule;
+  const talvo::rules::NavigationRule rule = talvo::rules::navigation_rule;
   if (!talvo::rules::navigation_check(address, rule, {})) return;
   const auto url = talvo::url::parse(address);
   require(url.has_value());

@@ -41,7 +41,7 @@ class FakeLoop final : public RunLoop {
 struct Record {
   std::vector<std::string> created;
   std::vector<window::WindowSpec> specs;
-  std::vector<WebViewOptions> webviews;
+  std::vector<webview::WebViewOptions> webviews;
   int releases = 0;
 };
 
@@ -70,7 +70,7 @@ class FakeWindows final : public window::WindowPlatform {
  public:
   FakeWindows(Record& r, RunLoop& loop) : record_(&r), loop_(&loop) {}
   Result<std::unique_ptr<window::NativeWindow>> create_window(const window::WindowSpec& spec,
-                                                              const WebViewOptions& webview, std::string_view,
+                                                              const webview::WebViewOptions& webview, std::string_view,
                                                               window::WindowEvents& events) override {
     if (fail) return std::unexpected(window_creation_failed(5));
     // What arrives while the web view is being created (nested message loops).
@@ -146,7 +146,7 @@ TEST(RunSequence, HookOpensTheMainWindowAndClosingItEndsWith0) {
 
   const window::WindowSpec& spec = f.record.specs[0];
   EXPECT_EQ(spec.title, "TALVO Desktop");
-  EXPECT_EQ(spec.inner_size, (geometry::LogicalSize{1140, 780}));
+  EXPECT_EQ(spec.inner_size, (window::geometry::LogicalSize{1140, 780}));
   EXPECT_EQ(spec.limits.min_width, 760);
   EXPECT_EQ(spec.limits.min_height, 520);
   EXPECT_FALSE(spec.limits.max_width);
@@ -154,13 +154,13 @@ TEST(RunSequence, HookOpensTheMainWindowAndClosingItEndsWith0) {
   EXPECT_FALSE(spec.position);
   ASSERT_TRUE(spec.icon);
   EXPECT_EQ(spec.icon->rgba.data(), default_window_icon().rgba.data());
-  const WebViewOptions& wv = f.record.webviews[0];
+  const webview::WebViewOptions& wv = f.record.webviews[0];
   EXPECT_EQ(wv.start_address.href(), start_address());
   EXPECT_FALSE(wv.devtools);
   ASSERT_TRUE(wv.navigation_rule);
   ASSERT_TRUE(wv.new_window_rule);
   EXPECT_TRUE(wv.navigation_rule(wv.start_address));
-  EXPECT_EQ(wv.new_window_rule(wv.start_address, {}), NewWindowAnswer::refuse);
+  EXPECT_EQ(wv.new_window_rule(wv.start_address, {}), rules::NewWindowAnswer::refuse);
 
   EXPECT_EQ(f.record.releases, 1);
   const std::vector<AppEvent::Kind> expected{AppEvent::Kind::ready, AppEvent::Kind::window_close_requested,

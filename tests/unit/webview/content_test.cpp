@@ -16,7 +16,7 @@ TEST(WebViewContent, EveryWebViewGetsTheLocalSchemeAndThePageBridge) {
   ASSERT_TRUE(key);
   WebViewContent content(local::embedded_documents(), "default-src 'self'", capabilities, *key,
                          [](std::string_view label) { return label == "talvo"; });
-  WebViewOptions options;
+  webview::WebViewOptions options;
   options.label = "talvo";
   options.start_address = *url::parse("https://app.talvo-lab.com/");
   content.add_to(options, "talvo");
@@ -53,7 +53,7 @@ TEST(WebViewContent, OwnSchemeWebViewsAreAnsweredAtTheirOwnOrigin) {
   ASSERT_TRUE(key);
   WebViewContent content(local::embedded_documents(), "default-src 'self'", capabilities, *key,
                          [](std::string_view) { return true; }, local::SchemeForm::own_scheme);
-  WebViewOptions options;
+  webview::WebViewOptions options;
   options.start_address = *url::parse("https://app.talvo-lab.com/");
   content.add_to(options, "talvo");
 

@@ -20,7 +20,7 @@ std::string describe(const std::vector<SettingWrite>& plan) {
 }
 
 TEST(SettingsPlan, MainWindowWritesNineSettingsInOrder) {
-  const WebViewOptions options;  // the defaults are the main window's values
+  const webview::WebViewOptions options;  // the defaults are the main window's values
   const auto plan = settings_plan(options);
   ASSERT_EQ(plan.size(), 9u);
   const std::vector<std::tuple<Setting, int, bool>> expected{
@@ -38,7 +38,7 @@ TEST(SettingsPlan, MainWindowWritesNineSettingsInOrder) {
 }
 
 TEST(SettingsPlan, OptionalRowsAppearInTheirPlaces) {
-  WebViewOptions options;
+  webview::WebViewOptions options;
   options.user_agent = "agent/1";
   options.browser_accelerator_keys = false;
   options.devtools = true;

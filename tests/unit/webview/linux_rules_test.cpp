@@ -10,7 +10,7 @@
 #include "webview/frame_navigation.hpp"
 #include "webview/user_folders.hpp"
 
-namespace talvo {
+namespace talvo::webview {
 namespace {
 
 using std::nullopt;
@@ -88,7 +88,7 @@ TEST(DownloadName, AnExistingFileIsNeverTheDestination) {
 }
 
 TEST(EngineSettings, TheProgramsWebViewIsQuiet) {
-  WebViewOptions options;  // the shell's defaults: no developer tools, no gestures, no zoom
+  webview::WebViewOptions options;  // the shell's defaults: no developer tools, no gestures, no zoom
   const auto settings = webview::engine_settings(options);
   const auto value = [&settings](std::string_view property) -> optional<bool> {
     for (const auto& s : settings)
@@ -106,7 +106,7 @@ TEST(EngineSettings, TheProgramsWebViewIsQuiet) {
 }
 
 TEST(FrameNavigation, EveryFrameGetsTheTopDocumentsCheckAndItsOwnSrcdoc) {
-  const NavigationRule rule = [](const url::Url& u) { return u.href().starts_with("https://a.test/"); };
+  const rules::NavigationRule rule = [](const url::Url& u) { return u.href().starts_with("https://a.test/"); };
   const struct {
     const char* address;
     bool allowed;
@@ -145,4 +145,4 @@ TEST(DroppedFiles, OnlyAListOfLocalFilesIsAFileDrag) {
 }
 
 }  // namespace
-}  // namespace talvo
+}  // namespace talvo::webview

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-namespace talvo::geometry {
+namespace talvo::window::geometry {
 namespace {
 
 // AdjustWindowRect's answer for the standard overlapped style in the
@@ -256,4 +256,4 @@ TEST(DpiChange, RectangleIsNudgedBackOntoTheCurrentMonitor) {
 }
 
 }  // namespace
-}  // namespace talvo::geometry
+}  // namespace talvo::window::geometry

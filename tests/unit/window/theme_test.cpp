@@ -4,7 +4,7 @@
 
 #include "window/desktop_theme.hpp"
 
-namespace talvo::theme {
+namespace talvo::window::theme {
 namespace {
 
 TEST(Theme, AppsUseLightThemeTimesHighContrast) {
@@ -85,4 +85,4 @@ TEST(DesktopTheme, ThePreferenceThenThePortalThenGtk) {
 }
 
 }  // namespace
-}  // namespace talvo::theme
+}  // namespace talvo::window::theme

@@ -87,10 +87,10 @@ TEST(ContextThread, EightMebibyteReservationAndItsName) {
     thread = GetCurrentThreadId();
     using StackLimits = VOID(WINAPI*)(PULONG_PTR, PULONG_PTR);
     using Description = HRESULT(WINAPI*)(HANDLE, PWSTR*);
-    if (auto limits = talvo::win32::system_function<StackLimits>(L"kernel32.dll", "GetCurrentThreadStackLimits"))
+    if (auto limits = talvo::sys::win32::system_function<StackLimits>(L"kernel32.dll", "GetCurrentThreadStackLimits"))
       limits(&low, &high);
     PWSTR description = nullptr;
-    auto describe = talvo::win32::system_function<Description>(L"kernel32.dll", "GetThreadDescription");
+    auto describe = talvo::sys::win32::system_function<Description>(L"kernel32.dll", "GetThreadDescription");
     if (describe && SUCCEEDED(describe(GetCurrentThread(), &description)) && description) {
       name = description;
       LocalFree(description);

@@ -14,7 +14,7 @@
 #include "webview/webview2/environment_options.hpp"
 #include "webview2_abi/handlers.hpp"
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
 namespace {
 
 namespace fs = std::filesystem;
@@ -115,4 +115,4 @@ TEST_F(BuiltinLoader, CreationSearchesOnlyTheOptionsChannelsAndHonoursTheFolderO
 }
 
 }  // namespace
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
 namespace {
 
 class Recorder final : public WebViewEvents {
@@ -162,4 +162,4 @@ TEST(DropTarget, TextDragAfterAFileDragReportsNothingAndRefuses) {
 }
 
 }  // namespace
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <objbase.h>
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
 namespace {
 
 using webview2::ComPtr;
@@ -114,4 +114,4 @@ TEST(EnvironmentOptions, ReferencesBalance) {
 }
 
 }  // namespace
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2

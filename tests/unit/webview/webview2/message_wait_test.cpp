@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
 namespace {
 
 // A thread message is not dispatched to a window; a message-only window
@@ -52,4 +52,4 @@ TEST(MessageWait, AQuitMessageFailsTheWaitAndIsPostedAgain) {
 }
 
 }  // namespace
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace talvo::win32::wv2 {
+namespace talvo::webview2 {
 namespace {
 
 bool is_folder(const std::wstring& path) {
@@ -55,4 +55,4 @@ TEST_F(ProfileFolder, AFileInThePathIsTheFileSystemError) {
 }
 
 }  // namespace
-}  // namespace talvo::win32::wv2
+}  // namespace talvo::webview2

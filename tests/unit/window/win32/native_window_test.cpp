@@ -11,7 +11,7 @@
 #include "url/url.hpp"
 #include "window/win32/dpi.hpp"
 
-namespace talvo::win32 {
+namespace talvo::window::win32 {
 namespace {
 
 struct Events final : window::WindowEvents {
@@ -44,7 +44,7 @@ class NativeWindowTest : public testing::Test {
     spec.limits.min_width = 760;
     spec.limits.min_height = 520;
     spec.centre = true;
-    WebViewOptions webview;
+    webview::WebViewOptions webview;
     webview.label = "talvo";
     webview.start_address = *url::parse("https://app.talvo-lab.com/");
     auto made = NativeWindow::create(spec, webview, "com.talvo-lab.desktop", events);
@@ -182,4 +182,4 @@ TEST_F(NativeWindowTest, CloseRequestIsAnsweredAndDestructionFollowsTheRelease) 
 }
 
 }  // namespace
-}  // namespace talvo::win32
+}  // namespace talvo::window::win32
