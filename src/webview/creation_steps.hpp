@@ -34,14 +34,15 @@ enum class CreationStep {
   focus_and_fullscreen,  // focus and fullscreen reported to the window
 };
 
-// WebView2's order; its runtime checks the order of some of these calls.
+// WebView2's order: a window to host the runtime's, the runtime's objects,
+// everything a page meets, the first navigation, then the window's part.
 inline constexpr std::array webview2_creation_order{
-    CreationStep::profile_folder,   CreationStep::apartment,        CreationStep::host_window,
-    CreationStep::environment,      CreationStep::controller,       CreationStep::web_view,
-    CreationStep::color_scheme,     CreationStep::settings,         CreationStep::event_handlers,
-    CreationStep::message_script,   CreationStep::message_channel,  CreationStep::custom_schemes,
-    CreationStep::document_scripts, CreationStep::first_navigation, CreationStep::window_subclass,
-    CreationStep::show_and_focus,   CreationStep::drop_targets,     CreationStep::fit_to_window,
+    CreationStep::profile_folder,       CreationStep::apartment,        CreationStep::host_window,
+    CreationStep::environment,          CreationStep::controller,       CreationStep::web_view,
+    CreationStep::color_scheme,         CreationStep::settings,         CreationStep::event_handlers,
+    CreationStep::message_script,       CreationStep::message_channel,  CreationStep::custom_schemes,
+    CreationStep::document_scripts,     CreationStep::first_navigation, CreationStep::window_subclass,
+    CreationStep::show_and_focus,       CreationStep::drop_targets,     CreationStep::fit_to_window,
     CreationStep::focus_and_fullscreen,
 };
 

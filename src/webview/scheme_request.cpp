@@ -7,11 +7,21 @@ namespace talvo::webview {
 BadRequest bad_request(RequestFault fault, std::string_view detail) {
   BadRequest answer;
   switch (fault) {
-    case RequestFault::unreadable: answer.description = "the request could not be read"; break;
-    case RequestFault::unknown_scheme: answer.description = "no scheme of this program answers the address"; break;
-    case RequestFault::no_deferral: answer.description = "no deferral for the request"; break;
-    case RequestFault::response_failed: answer.description = std::string(detail); break;
-    case RequestFault::response_not_set: answer.description = "the response could not be set"; break;
+    case RequestFault::unreadable:
+      answer.description = "the request could not be read";
+      break;
+    case RequestFault::unknown_scheme:
+      answer.description = "no scheme of this program answers the address";
+      break;
+    case RequestFault::no_deferral:
+      answer.description = "no deferral for the request";
+      break;
+    case RequestFault::response_failed:
+      answer.description = std::string(detail);
+      break;
+    case RequestFault::response_not_set:
+      answer.description = "the response could not be set";
+      break;
   }
   return answer;
 }

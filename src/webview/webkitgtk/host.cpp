@@ -71,22 +71,40 @@ Result<std::unique_ptr<WebView>> WebView::create(GtkContainer* parent, const web
 Result<void> WebView::perform(webview::CreationStep step) {
   using webview::CreationStep;
   switch (step) {
-    case CreationStep::profile_folder: return prepare_profile_folder();
-    case CreationStep::environment: create_context(); return {};
-    case CreationStep::custom_schemes: register_schemes(); return {};
-    case CreationStep::message_channel: create_channel(); return {};
-    case CreationStep::message_script: add_script(ipc_script); return {};
+    case CreationStep::profile_folder:
+      return prepare_profile_folder();
+    case CreationStep::environment:
+      create_context();
+      return {};
+    case CreationStep::custom_schemes:
+      register_schemes();
+      return {};
+    case CreationStep::message_channel:
+      create_channel();
+      return {};
+    case CreationStep::message_script:
+      add_script(ipc_script);
+      return {};
     case CreationStep::document_scripts:
       for (const std::string& script : options_.initialization_scripts) add_script(script);
       return {};
-    case CreationStep::settings: create_settings(); return {};
-    case CreationStep::controller: create_view(); return {};
-    case CreationStep::show_and_focus: show_and_focus(); return {};
-    case CreationStep::event_handlers: connect_view_signals(); return {};
+    case CreationStep::settings:
+      create_settings();
+      return {};
+    case CreationStep::controller:
+      create_view();
+      return {};
+    case CreationStep::show_and_focus:
+      show_and_focus();
+      return {};
+    case CreationStep::event_handlers:
+      connect_view_signals();
+      return {};
     case CreationStep::first_navigation:
       webkit_web_view_load_uri(view_.get(), options_.start_address.href().c_str());
       return {};
-    default: break;
+    default:
+      break;
   }
   return std::unexpected(runtime_error("a creation step this web view does not take"));
 }
@@ -147,9 +165,9 @@ void WebView::create_settings() {
 }
 
 void WebView::create_view() {
-  GtkWidget* widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
-                                              "user-content-manager", content_.get(), "settings", settings_.get(),
-                                              nullptr));
+  GtkWidget* widget =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
+                              content_.get(), "settings", settings_.get(), nullptr));
   // The view holds its settings from here on.
   settings_ = {};
   // The container owns the widget; this reference keeps the object for the

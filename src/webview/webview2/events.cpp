@@ -146,7 +146,9 @@ HRESULT WebView2Host::on_download_starting(ICoreWebView2DownloadStartingEventArg
 
 HRESULT WebView2Host::on_window_close_requested() {
   // Nothing calls into the closed web view again.
-  if (webview::page_close_action(static_cast<bool>(webview_)) == webview::PageCloseAction::close_web_view) close_web_view();
+  if (webview::page_close_action(static_cast<bool>(webview_)) == webview::PageCloseAction::close_web_view) {
+    close_web_view();
+  }
   return S_OK;
 }
 

@@ -157,8 +157,10 @@ Result<void> WebView2Host::perform(webview::CreationStep step) {
       host_ = *host;
       return {};
     }
-    case CreationStep::environment: return create_environment(user_data_folder_);
-    case CreationStep::controller: return create_controller();
+    case CreationStep::environment:
+      return create_environment(user_data_folder_);
+    case CreationStep::controller:
+      return create_controller();
     case CreationStep::web_view:
       if (FAILED(controller_->get_CoreWebView2(webview_.put())) || !webview_) {
         return std::unexpected(creation_error("the controller has no web view"));
@@ -168,28 +170,33 @@ Result<void> WebView2Host::perform(webview::CreationStep step) {
         notice_address_ = widen(*options_.offline_notice);
       }
       return {};
-    case CreationStep::color_scheme: return write_color_scheme(theme_);
-    case CreationStep::settings: return write_settings();
-    case CreationStep::event_handlers: return register_events();
+    case CreationStep::color_scheme:
+      return write_color_scheme(theme_);
+    case CreationStep::settings:
+      return write_settings();
+    case CreationStep::event_handlers:
+      return register_events();
     // window.ipc, then the message channel it feeds.
-    case CreationStep::message_script: return add_script(webview::ipc_script);
+    case CreationStep::message_script:
+      return add_script(webview::ipc_script);
     case CreationStep::message_channel: {
-      auto messages = subscribe(webview_, "WebMessageReceived", &ICoreWebView2::add_WebMessageReceived,
-                                &ICoreWebView2::remove_WebMessageReceived,
-                                [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-                                  return on_web_message(args);
-                                });
+      auto messages = subscribe(
+          webview_, "WebMessageReceived", &ICoreWebView2::add_WebMessageReceived,
+          &ICoreWebView2::remove_WebMessageReceived,
+          [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) { return on_web_message(args); });
       if (!messages) return std::unexpected(messages.error());
       registrations_.push_back(std::move(*messages));
       return {};
     }
-    case CreationStep::custom_schemes: return register_custom_schemes();
+    case CreationStep::custom_schemes:
+      return register_custom_schemes();
     case CreationStep::document_scripts:
       for (const std::string& script : options_.initialization_scripts) {
         if (auto r = add_script(script); !r) return r;
       }
       return {};
-    case CreationStep::first_navigation: return navigate();
+    case CreationStep::first_navigation:
+      return navigate();
     case CreationStep::window_subclass:
       // The main window's size, move and focus messages.
       main_subclass_ = std::make_unique<MainWindowSubclass>(parent_, host_, controller_, [this] { close_web_view(); });
@@ -203,7 +210,8 @@ Result<void> WebView2Host::perform(webview::CreationStep step) {
     case CreationStep::fit_to_window:
       MainWindowSubclass::fit(parent_, host_, controller_.get());
       return {};
-    case CreationStep::focus_and_fullscreen: return register_focus_and_fullscreen();
+    case CreationStep::focus_and_fullscreen:
+      return register_focus_and_fullscreen();
   }
   return std::unexpected(creation_error("a creation step this web view does not take"));
 }

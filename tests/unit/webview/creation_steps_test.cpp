@@ -39,7 +39,8 @@ TEST(CreationSteps, EveryStepRunsInOrderUntilTheFirstFailure) {
   for (const Case& c : cases) {
     RecordingBackend backend(c.failing);
     const Result<void> created = run_creation(backend, order);
-    EXPECT_EQ(backend.performed, std::vector<CreationStep>(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(c.performed)))
+    EXPECT_EQ(backend.performed,
+              std::vector<CreationStep>(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(c.performed)))
         << static_cast<int>(c.failing.value_or(CreationStep{}));
     ASSERT_EQ(created.has_value(), !c.failing.has_value());
     if (!created) {
@@ -63,10 +64,10 @@ TEST(CreationSteps, EachOrderPreparesThePageBeforeTheFirstNavigation) {
     EXPECT_EQ(order.front(), CreationStep::profile_folder);
     const auto at = [&](CreationStep step) { return std::find(order.begin(), order.end(), step); };
     ASSERT_NE(at(CreationStep::first_navigation), order.end());
-    for (const CreationStep before : {CreationStep::environment, CreationStep::controller, CreationStep::settings,
-                                      CreationStep::event_handlers, CreationStep::message_script,
-                                      CreationStep::message_channel, CreationStep::custom_schemes,
-                                      CreationStep::document_scripts}) {
+    for (const CreationStep before :
+         {CreationStep::environment, CreationStep::controller, CreationStep::settings, CreationStep::event_handlers,
+          CreationStep::message_script, CreationStep::message_channel, CreationStep::custom_schemes,
+          CreationStep::document_scripts}) {
       EXPECT_LT(at(before), at(CreationStep::first_navigation)) << static_cast<int>(before);
     }
   }

@@ -23,7 +23,7 @@ TEST(NewWindowAction, TheRulesAnswerBecomesTheHostsAction) {
       {answering(NewWindowAnswer::allow), "https://example.com/", NewWindowAction::engine_window},
       {answering(NewWindowAnswer::create), "https://example.com/", NewWindowAction::refuse},  // no second web view
       {answering(NewWindowAnswer::refuse), "https://example.com/", NewWindowAction::refuse},
-      {{}, "https://example.com/", NewWindowAction::engine_window},  // no rule allows
+      {{}, "https://example.com/", NewWindowAction::engine_window},      // no rule allows
       {answering(NewWindowAnswer::allow), "", NewWindowAction::refuse},  // unreadable address
       {{}, "not a url", NewWindowAction::refuse},
   };

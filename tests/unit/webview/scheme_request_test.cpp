@@ -32,7 +32,8 @@ TEST(ChooseScheme, TheSchemeOfTheAddressOrUnknown) {
       {"http://other.localhost/", false, std::unexpected(RequestFault::unknown_scheme)},
       {"", false, std::unexpected(RequestFault::unknown_scheme)},
   };
-  for (const auto& [address, https, scheme] : cases) EXPECT_EQ(choose_scheme(address, schemes, https), scheme) << address;
+  for (const auto& [address, https, scheme] : cases)
+    EXPECT_EQ(choose_scheme(address, schemes, https), scheme) << address;
 }
 
 }  // namespace
