@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "webview/download_name.hpp"
+#include "webview/event_answers.hpp"
 #include "webview/frame_navigation.hpp"
 #include "webview/webkitgtk/host.hpp"
 #include "webview/user_folders.hpp"
@@ -30,21 +30,18 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
                                                std::string(g_get_home_dir()));
   std::error_code ec;
   if (folder) std::filesystem::create_directories(*folder, ec);
-  if (!folder || ec) {
+  const auto answer = webview::downloads::to_download_folder(
+      ec ? std::nullopt : folder, suggested ? suggested : "", [](const std::string& p) {
+        // A name whose state cannot be read counts as taken.
+        std::error_code e;
+        return std::filesystem::symlink_status(p, e).type() != std::filesystem::file_type::not_found;
+      });
+  if (!answer.save || !answer.file) {
     webkit_download_cancel(download);
     return TRUE;
   }
-  const auto path = webview::downloads::unique_path(*folder, suggested ? suggested : "", [](const std::string& p) {
-    // A name whose state cannot be read counts as taken.
-    std::error_code e;
-    return std::filesystem::symlink_status(p, e).type() != std::filesystem::file_type::not_found;
-  });
-  if (!path) {
-    webkit_download_cancel(download);
-    return TRUE;
-  }
-  webkit_download_set_allow_overwrite(download, FALSE);
-  webkit_download_set_destination(download, path->c_str());
+  webkit_download_set_allow_overwrite(download, answer.replace_existing ? TRUE : FALSE);
+  webkit_download_set_destination(download, answer.file->c_str());
   return TRUE;
 }
 
@@ -74,10 +71,19 @@ gboolean WebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }
-    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
-      // This shell supplies no second web view: every new window is refused.
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
+      // The engine has no window of its own to open: a request the rule lets
+      // through goes on to "create", which gives no view, so nothing opens
+      // either way. (The engine tells no window features here.)
+      WebKitNavigationAction* action =
+          webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      if (webview::new_window_action(view->options_.new_window_rule, request_uri(action), {}) ==
+          webview::NewWindowAction::engine_window) {
+        return FALSE;
+      }
       webkit_policy_decision_ignore(decision);
       return TRUE;
+    }
     default:
       return FALSE;  // responses: the engine's default (shown or downloaded)
   }

@@ -1,6 +1,6 @@
-// The creation order of a web view: profile, context and its schemes, the
-// document scripts and the message channel, the view and its settings,
-// the handlers, then the first navigation.
+// The creation steps of a web view, in webview::webkitgtk_creation_order:
+// profile, context and its schemes, the message channel and the document
+// scripts, the view and its settings, the handlers, then the first navigation.
 #include "webview/webkitgtk/host.hpp"
 
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "base/error.hpp"
+#include "webview/background.hpp"
 #include "webview/engine_settings.hpp"
 #include "webview/webkitgtk/uri_scheme.hpp"
 #include "webview/user_folders.hpp"
@@ -60,25 +61,70 @@ WebView::~WebView() {
 
 Result<std::unique_ptr<WebView>> WebView::create(GtkContainer* parent, const webview::WebViewOptions& options,
                                                  std::string_view identifier) {
-  std::unique_ptr<WebView> self(new WebView(options));
-  if (auto r = self->create_context(identifier); !r) return std::unexpected(std::move(r).error());
-  self->register_schemes();
-  self->add_scripts_and_channel();
-  self->create_view(parent);
-  self->connect_view_signals();
-  webkit_web_view_load_uri(self->view_.get(), options.start_address.href().c_str());
+  std::unique_ptr<WebView> self(new WebView(parent, options, identifier));
+  if (auto r = webview::run_creation(*self, webview::webkitgtk_creation_order); !r) {
+    return std::unexpected(std::move(r).error());
+  }
   return self;
 }
 
-Result<void> WebView::create_context(std::string_view identifier) {
-  if (options_.incognito) {
+Result<void> WebView::perform(webview::CreationStep step) {
+  using webview::CreationStep;
+  switch (step) {
+    case CreationStep::profile_folder:
+      return prepare_profile_folder();
+    case CreationStep::environment:
+      create_context();
+      return {};
+    case CreationStep::custom_schemes:
+      register_schemes();
+      return {};
+    case CreationStep::message_channel:
+      create_channel();
+      return {};
+    case CreationStep::message_script:
+      add_script(ipc_script);
+      return {};
+    case CreationStep::document_scripts:
+      for (const std::string& script : options_.initialization_scripts) add_script(script);
+      return {};
+    case CreationStep::settings:
+      create_settings();
+      return {};
+    case CreationStep::controller:
+      create_view();
+      return {};
+    case CreationStep::show_and_focus:
+      show_and_focus();
+      return {};
+    case CreationStep::event_handlers:
+      connect_view_signals();
+      return {};
+    case CreationStep::first_navigation:
+      webkit_web_view_load_uri(view_.get(), options_.start_address.href().c_str());
+      return {};
+    default:
+      break;
+  }
+  return std::unexpected(runtime_error("a creation step this web view does not take"));
+}
+
+Result<void> WebView::prepare_profile_folder() {
+  // An ephemeral profile has no folders.
+  if (options_.incognito) return {};
+  auto profile = prepare_profile(identifier_);
+  if (!profile) return std::unexpected(std::move(profile).error());
+  profile_ = std::move(*profile);
+  return {};
+}
+
+void WebView::create_context() {
+  if (!profile_) {
     data_manager_ = Ref<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new_ephemeral());
   } else {
-    auto profile = prepare_profile(identifier);
-    if (!profile) return std::unexpected(std::move(profile).error());
     data_manager_ = Ref<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
-        "base-data-directory", profile->data.c_str(), "base-cache-directory", profile->cache.c_str(), nullptr));
-    const std::string cookies = profile->data + "/cookies.sqlite";
+        "base-data-directory", profile_->data.c_str(), "base-cache-directory", profile_->cache.c_str(), nullptr));
+    const std::string cookies = profile_->data + "/cookies.sqlite";
     webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data_manager_.get()),
                                                  cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   }
@@ -86,54 +132,57 @@ Result<void> WebView::create_context(std::string_view identifier) {
   // Before the first web process starts.
   webkit_web_context_set_sandbox_enabled(context_.get(), TRUE);
   signals_.emplace_back(context_.get(), "download-started", callback(&WebView::on_download_started), this);
-  return {};
 }
 
 void WebView::register_schemes() {
   for (const auto& [name, handler] : options_.custom_schemes) register_uri_scheme(context_.get(), name, handler);
 }
 
-void WebView::add_scripts_and_channel() {
+void WebView::create_channel() {
   content_ = Ref<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   WebKitUserContentManager* content = content_.get();
   const std::string handler(message_handler_name);
   webkit_user_content_manager_register_script_message_handler(content, handler.c_str());
   const std::string signal = "script-message-received::" + handler;
   signals_.emplace_back(content, signal.c_str(), callback(&WebView::on_script_message), this);
-  auto add = [content](std::string_view source) {
-    const std::string text(source);
-    WebKitUserScript* script = webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
-  };
-  add(ipc_script);
-  for (const std::string& script : options_.initialization_scripts) add(script);
 }
 
-void WebView::create_view(GtkContainer* parent) {
-  const Ref<WebKitSettings> settings = Ref<WebKitSettings>::adopt(webkit_settings_new());
+void WebView::add_script(std::string_view source) {
+  const std::string text(source);
+  WebKitUserScript* script = webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content_.get(), script);
+  webkit_user_script_unref(script);
+}
+
+void WebView::create_settings() {
+  settings_ = Ref<WebKitSettings>::adopt(webkit_settings_new());
   for (const webview::EngineSetting& s : webview::engine_settings(options_)) {
     const std::string property(s.property);
-    g_object_set(settings.get(), property.c_str(), s.value ? TRUE : FALSE, nullptr);
+    g_object_set(settings_.get(), property.c_str(), s.value ? TRUE : FALSE, nullptr);
   }
-  if (options_.user_agent) webkit_settings_set_user_agent(settings.get(), options_.user_agent->c_str());
+  if (options_.user_agent) webkit_settings_set_user_agent(settings_.get(), options_.user_agent->c_str());
+}
 
-  GtkWidget* widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
-                                              "user-content-manager", content_.get(), "settings", settings.get(),
-                                              nullptr));
+void WebView::create_view() {
+  GtkWidget* widget =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
+                              content_.get(), "settings", settings_.get(), nullptr));
+  // The view holds its settings from here on.
+  settings_ = {};
   // The container owns the widget; this reference keeps the object for the
   // signal disconnections after the window has gone.
   view_ = Ref<WebKitWebView>::retain(WEBKIT_WEB_VIEW(widget));
-  if (options_.transparent || options_.background_color) {
-    GdkRGBA colour{0, 0, 0, 0};
-    if (!options_.transparent) {
-      const webview::RgbaColor& c = *options_.background_color;
-      colour = {c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0};
-    }
+  if (const auto background = webview::default_background(options_)) {
+    const webview::RgbaColor& c = *background;
+    const GdkRGBA colour{c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0};
     webkit_web_view_set_background_color(view_.get(), &colour);
   }
-  gtk_container_add(parent, widget);
+  gtk_container_add(parent_, widget);
+}
+
+void WebView::show_and_focus() {
+  GtkWidget* widget = GTK_WIDGET(view_.get());
   if (options_.visible) gtk_widget_show(widget);
   if (options_.focused) gtk_widget_grab_focus(widget);
 }

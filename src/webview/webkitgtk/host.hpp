@@ -8,35 +8,45 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "rules/offline_notice.hpp"
 #include "base/error.hpp"
 #include "sys/gtk/gobject.hpp"
+#include "webview/creation_steps.hpp"
 #include "webview/options.hpp"
+#include "webview/user_folders.hpp"
 
 namespace talvo::webkitgtk {
 
-class WebView {
+class WebView final : private webview::CreationBackend {
  public:
-  // Creates the view inside `parent` and starts the first navigation.
+  // Creates the view inside `parent` (webview::webkitgtk_creation_order) and
+  // starts the first navigation.
   static Result<std::unique_ptr<WebView>> create(GtkContainer* parent, const webview::WebViewOptions& options,
                                                  std::string_view identifier);
-  ~WebView();
+  ~WebView() override;
   WebView(const WebView&) = delete;
   WebView& operator=(const WebView&) = delete;
 
   [[nodiscard]] GtkWidget* widget() const noexcept { return GTK_WIDGET(view_.get()); }
 
  private:
-  explicit WebView(const webview::WebViewOptions& options) : options_(options) {
+  WebView(GtkContainer* parent, const webview::WebViewOptions& options, std::string_view identifier)
+      : options_(options), parent_(parent), identifier_(identifier) {
     if (options_.offline_notice) notice_pass_.emplace(*options_.offline_notice);
   }
-  Result<void> create_context(std::string_view identifier);
+  Result<void> perform(webview::CreationStep step) override;
+  Result<void> prepare_profile_folder();
+  void create_context();
   void register_schemes();
-  void add_scripts_and_channel();
-  void create_view(GtkContainer* parent);
+  void create_channel();
+  void add_script(std::string_view source);
+  void create_settings();
+  void create_view();
+  void show_and_focus();
   void connect_view_signals();
 
   // Event handlers (webview_events_gtk.cpp): each reads the event, asks the
@@ -51,6 +61,12 @@ class WebView {
   static gboolean on_input_event(GtkWidget*, GdkEvent* event, gpointer self) noexcept;
 
   webview::WebViewOptions options_;
+  // Known while the creation runs: where the view goes, what its profile is
+  // named and where it lives (none: ephemeral), and its settings.
+  GtkContainer* parent_ = nullptr;
+  std::string identifier_;
+  std::optional<webview::folders::ProfileFolders> profile_;
+  sys::gtk::Ref<WebKitSettings> settings_;
   // The way to the offline notice page; none without one.
   std::optional<rules::NoticePass> notice_pass_;
   sys::gtk::Ref<WebKitWebsiteDataManager> data_manager_;

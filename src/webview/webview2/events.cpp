@@ -3,6 +3,7 @@
 #include "webview/webview2/host.hpp"
 
 #include "rules/navigation_rules.hpp"
+#include "webview/event_answers.hpp"
 #include "url/url.hpp"
 #include "sys/win32/text.hpp"
 
@@ -34,14 +35,13 @@ rules::WindowFeatures read_features(ICoreWebView2NewWindowRequestedEventArgs* ar
   return features;
 }
 
-// The new-window rule's answer written on the event. This shell cannot
-// supply a web view of its own, so "create" is handled like a refusal.
+// The new-window rule's answer written on the event: not handled lets the
+// runtime open its own window, handled without a new web view opens none.
 void apply_new_window_answer(ICoreWebView2NewWindowRequestedEventArgs* args, ICoreWebView2Deferral* deferral,
                              const rules::NewWindowRule& rule, const std::string& address,
                              const rules::WindowFeatures& features) {
-  rules::NewWindowAnswer answer = rules::NewWindowAnswer::refuse;
-  if (auto parsed = url::parse(address)) answer = rule ? rule(*parsed, features) : rules::NewWindowAnswer::allow;
-  args->put_Handled(answer == rules::NewWindowAnswer::allow ? FALSE : TRUE);
+  const webview::NewWindowAction action = webview::new_window_action(rule, address, features);
+  args->put_Handled(action == webview::NewWindowAction::engine_window ? FALSE : TRUE);
   // Without a deferral the answer is written while the event is still open.
   if (deferral) deferral->Complete();
 }
@@ -129,18 +129,26 @@ HRESULT WebView2Host::on_download_starting(ICoreWebView2DownloadStartingEventArg
     CoTaskString address;
     (void)download->get_Uri(address.put());
   }
-  // Every download is accepted to the runtime's proposed file, without the
-  // runtime's own download interface.
-  CoTaskString proposed;
-  if (SUCCEEDED(args->get_ResultFilePath(proposed.put()))) args->put_ResultFilePath(proposed.get());
-  args->put_Handled(TRUE);
+  const webview::downloads::DownloadAnswer answer = webview::downloads::to_proposed_file();
+  if (!answer.save) {
+    args->put_Cancel(TRUE);
+  } else if (answer.file) {
+    args->put_ResultFilePath(widen(*answer.file).c_str());
+  } else {
+    // The proposed file is written back as it was read: its path is never
+    // converted on the way.
+    CoTaskString proposed;
+    if (SUCCEEDED(args->get_ResultFilePath(proposed.put()))) args->put_ResultFilePath(proposed.get());
+  }
+  args->put_Handled(answer.engine_interface ? FALSE : TRUE);
   return S_OK;
 }
 
 HRESULT WebView2Host::on_window_close_requested() {
-  // Only the web view's content goes; the main window stays open, and
-  // nothing calls into the closed web view again.
-  close_web_view();
+  // Nothing calls into the closed web view again.
+  if (webview::page_close_action(static_cast<bool>(webview_)) == webview::PageCloseAction::close_web_view) {
+    close_web_view();
+  }
   return S_OK;
 }
 

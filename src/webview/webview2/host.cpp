@@ -8,6 +8,7 @@
 
 #include <array>
 
+#include "webview/background.hpp"
 #include "webview/browser_arguments.hpp"
 #include "webview/creation.hpp"
 #include "webview/webview2/environment_options.hpp"
@@ -127,58 +128,92 @@ void WebView2Host::close_web_view() {
 }
 
 Result<void> WebView2Host::create(std::string_view identifier, Theme theme) {
-  // The profile folder comes first: a folder that cannot be made ends the
-  // creation before anything is shown.
-  auto user_data_folder = prepare_profile_folder(identifier);
-  if (!user_data_folder) return std::unexpected(user_data_folder.error());
+  identifier_ = std::string(identifier);
+  theme_ = theme;
+  return webview::run_creation(*this, webview::webview2_creation_order);
+}
 
-  // 1. COM as a single-threaded apartment; S_FALSE or a different mode
-  // chosen earlier both leave the thread usable. OLE on top of it: without
-  // OleInitialize every RegisterDragDrop of step 17 fails.
-  (void)CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  (void)OleInitialize(nullptr);
-  // 2-3. The host window.
-  auto host = create_host_window(parent_, options_.visible);
-  if (!host) return std::unexpected(host.error());
-  host_ = *host;
-  // 4-6.
-  if (auto r = create_environment(*user_data_folder); !r) return r;
-  if (auto r = create_controller(); !r) return r;
-  if (FAILED(controller_->get_CoreWebView2(webview_.put())) || !webview_) {
-    return std::unexpected(creation_error("the controller has no web view"));
+Result<void> WebView2Host::perform(webview::CreationStep step) {
+  using webview::CreationStep;
+  switch (step) {
+    case CreationStep::profile_folder: {
+      // The profile folder comes first: a folder that cannot be made ends the
+      // creation before anything is shown.
+      auto user_data_folder = prepare_profile_folder(identifier_);
+      if (!user_data_folder) return std::unexpected(user_data_folder.error());
+      user_data_folder_ = std::move(*user_data_folder);
+      return {};
+    }
+    case CreationStep::apartment:
+      // COM as a single-threaded apartment; S_FALSE or a different mode
+      // chosen earlier both leave the thread usable. OLE on top of it: without
+      // OleInitialize every RegisterDragDrop of the drop targets fails.
+      (void)CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+      (void)OleInitialize(nullptr);
+      return {};
+    case CreationStep::host_window: {
+      auto host = create_host_window(parent_, options_.visible);
+      if (!host) return std::unexpected(host.error());
+      host_ = *host;
+      return {};
+    }
+    case CreationStep::environment:
+      return create_environment(user_data_folder_);
+    case CreationStep::controller:
+      return create_controller();
+    case CreationStep::web_view:
+      if (FAILED(controller_->get_CoreWebView2(webview_.put())) || !webview_) {
+        return std::unexpected(creation_error("the controller has no web view"));
+      }
+      if (options_.offline_notice) {
+        notice_pass_.emplace(*options_.offline_notice);
+        notice_address_ = widen(*options_.offline_notice);
+      }
+      return {};
+    case CreationStep::color_scheme:
+      return write_color_scheme(theme_);
+    case CreationStep::settings:
+      return write_settings();
+    case CreationStep::event_handlers:
+      return register_events();
+    // window.ipc, then the message channel it feeds.
+    case CreationStep::message_script:
+      return add_script(webview::ipc_script);
+    case CreationStep::message_channel: {
+      auto messages = subscribe(
+          webview_, "WebMessageReceived", &ICoreWebView2::add_WebMessageReceived,
+          &ICoreWebView2::remove_WebMessageReceived,
+          [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) { return on_web_message(args); });
+      if (!messages) return std::unexpected(messages.error());
+      registrations_.push_back(std::move(*messages));
+      return {};
+    }
+    case CreationStep::custom_schemes:
+      return register_custom_schemes();
+    case CreationStep::document_scripts:
+      for (const std::string& script : options_.initialization_scripts) {
+        if (auto r = add_script(script); !r) return r;
+      }
+      return {};
+    case CreationStep::first_navigation:
+      return navigate();
+    case CreationStep::window_subclass:
+      // The main window's size, move and focus messages.
+      main_subclass_ = std::make_unique<MainWindowSubclass>(parent_, host_, controller_, [this] { close_web_view(); });
+      return main_subclass_->install();
+    case CreationStep::show_and_focus:
+      show_and_focus();
+      return {};
+    case CreationStep::drop_targets:
+      if (options_.drag_drop) set_up_drop_targets();
+      return {};
+    case CreationStep::fit_to_window:
+      MainWindowSubclass::fit(parent_, host_, controller_.get());
+      return {};
+    case CreationStep::focus_and_fullscreen:
+      return register_focus_and_fullscreen();
   }
-  if (options_.offline_notice) {
-    notice_pass_.emplace(*options_.offline_notice);
-    notice_address_ = widen(*options_.offline_notice);
-  }
-  // 7-9.
-  if (auto r = write_color_scheme(theme); !r) return r;
-  if (auto r = write_settings(); !r) return r;
-  if (auto r = register_events(); !r) return r;
-  // 10-11. window.ipc, then the message channel it feeds.
-  if (auto r = add_script(webview::ipc_script); !r) return r;
-  auto messages = subscribe(webview_, "WebMessageReceived", &ICoreWebView2::add_WebMessageReceived,
-                            &ICoreWebView2::remove_WebMessageReceived,
-                            [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-                              return on_web_message(args);
-                            });
-  if (!messages) return std::unexpected(messages.error());
-  registrations_.push_back(std::move(*messages));
-  // 12-14.
-  if (auto r = register_custom_schemes(); !r) return r;
-  for (const std::string& script : options_.initialization_scripts) {
-    if (auto r = add_script(script); !r) return r;
-  }
-  if (auto r = navigate(); !r) return r;
-  // 15. The main window's size, move and focus messages.
-  main_subclass_ = std::make_unique<MainWindowSubclass>(parent_, host_, controller_, [this] { close_web_view(); });
-  if (auto r = main_subclass_->install(); !r) return r;
-  // 16-18.
-  show_and_focus();
-  if (options_.drag_drop) set_up_drop_targets();
-  MainWindowSubclass::fit(parent_, host_, controller_.get());
-  // 19.
-  return register_focus_and_fullscreen();
+  return std::unexpected(creation_error("a creation step this web view does not take"));
 }
 
 Result<void> WebView2Host::create_environment(const std::optional<std::wstring>& user_data_folder) {
@@ -228,14 +263,10 @@ Result<void> WebView2Host::create_controller() {
     ComPtr<ICoreWebView2ControllerOptions> controller_options;
     hr = environment10->CreateCoreWebView2ControllerOptions(controller_options.put());
     if (FAILED(hr) || !controller_options) return std::unexpected(creation_error("controller options", hr));
-    if (options_.transparent || options_.background_color) {
+    if (const auto background = webview::default_background(options_)) {
       if (auto options3 = controller_options.query<ICoreWebView2ControllerOptions3>()) {
-        COREWEBVIEW2_COLOR color{0, 0, 0, 0};
-        if (!options_.transparent) {
-          const webview::RgbaColor& c = *options_.background_color;
-          color = COREWEBVIEW2_COLOR{c.a, c.r, c.g, c.b};
-        }
-        hr = options3->put_DefaultBackgroundColor(color);
+        const webview::RgbaColor& c = *background;
+        hr = options3->put_DefaultBackgroundColor(COREWEBVIEW2_COLOR{c.a, c.r, c.g, c.b});
         if (FAILED(hr)) return std::unexpected(creation_error("controller background colour", hr));
       }
     }

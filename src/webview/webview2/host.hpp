@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "rules/offline_notice.hpp"
+#include "webview/creation_steps.hpp"
 #include "webview2_abi/abi.hpp"
 #include "webview2_abi/com_ptr.hpp"
 #include "webview/webview2/drop_target.hpp"
@@ -22,21 +23,23 @@
 
 namespace talvo::webview2 {
 
-class WebView2Host final : public WebViewHost {
+class WebView2Host final : public WebViewHost, private webview::CreationBackend {
  public:
   WebView2Host(HWND parent, const webview::WebViewOptions& options, WebViewEvents& events);
   WebView2Host(const WebView2Host&) = delete;
   WebView2Host& operator=(const WebView2Host&) = delete;
   ~WebView2Host() override;
 
-  // The creation sequence; the first failure ends it.
+  // The creation sequence (webview::webview2_creation_order); the first
+  // failure ends it.
   Result<void> create(std::string_view identifier, Theme theme);
 
   [[nodiscard]] HWND host_window() const noexcept override { return host_; }
   void set_theme(Theme theme) override;
 
  private:
-  // Creation steps (webview2_host.cpp).
+  // Creation steps (host.cpp): each step of the order, and the parts they are made of.
+  Result<void> perform(webview::CreationStep step) override;
   Result<void> create_environment(const std::optional<std::wstring>& user_data_folder);
   Result<void> create_controller();
   Result<void> write_color_scheme(Theme theme);
@@ -69,6 +72,10 @@ class WebView2Host final : public WebViewHost {
   webview::WebViewOptions options_;
   WebViewEvents& events_;
   DWORD main_thread_;
+  // Known while the creation runs: what its steps are made for.
+  std::string identifier_;
+  Theme theme_ = Theme::light;
+  std::optional<std::wstring> user_data_folder_;
   ComPtr<ICoreWebView2Environment> environment_;
   ComPtr<ICoreWebView2Controller> controller_;
   ComPtr<ICoreWebView2> webview_;

@@ -6,8 +6,8 @@
 #include <limits>
 #include <optional>
 
+#include "webview/scheme_request.hpp"
 #include "webview/scheme_response.hpp"
-#include "webview/creation.hpp"
 #include "webview/webview2/host_windows.hpp"
 #include "sys/win32/text.hpp"
 
@@ -87,13 +87,15 @@ std::expected<ComPtr<ICoreWebView2WebResourceResponse>, std::string> create_resp
   return response;
 }
 
-// A 400 "Bad Request" without a body; `description` stands where the
-// header text would. When no response can be made, the fallback goes.
+// The bad request's answer without a body; its description stands where
+// the header text would. When no response can be made, the fallback goes.
 void answer_bad_request(const PendingRequests& table, ICoreWebView2WebResourceRequestedEventArgs* args,
-                        const std::string& description) {
-  const std::wstring text = widen(description);
+                        webview::RequestFault fault, std::string_view detail = {}) {
+  const webview::BadRequest bad = webview::bad_request(fault, detail);
+  const std::wstring reason = widen(bad.reason);
+  const std::wstring text = widen(bad.description);
   ComPtr<ICoreWebView2WebResourceResponse> response;
-  if (SUCCEEDED(table.environment()->CreateWebResourceResponse(nullptr, 400, L"Bad Request", text.c_str(),
+  if (SUCCEEDED(table.environment()->CreateWebResourceResponse(nullptr, bad.status, reason.c_str(), text.c_str(),
                                                                response.put())) &&
       response && SUCCEEDED(args->put_Response(response.get()))) {
     return;
@@ -105,7 +107,11 @@ void put_answer(const PendingRequests& table, ICoreWebView2WebResourceRequestedE
                 const SchemeResponse& response) {
   auto created = create_response(table.environment(), response);
   if (created && SUCCEEDED(args->put_Response(created->get()))) return;
-  answer_bad_request(table, args, created ? std::string("the response could not be set") : created.error());
+  if (created) {
+    answer_bad_request(table, args, webview::RequestFault::response_not_set);
+  } else {
+    answer_bad_request(table, args, webview::RequestFault::response_failed, created.error());
+  }
 }
 
 }  // namespace
@@ -151,26 +157,26 @@ HRESULT route_resource_request(const SchemeRouting& routing, ICoreWebView2WebRes
   ComPtr<ICoreWebView2WebResourceRequest> request;
   CoTaskString uri;
   if (FAILED(args->get_Request(request.put())) || !request || FAILED(request->get_Uri(uri.put()))) {
-    answer_bad_request(table, args, "the request could not be read");
+    answer_bad_request(table, args, webview::RequestFault::unreadable);
     return S_OK;
   }
   std::string url = narrow(uri.view());
-  const auto scheme = webview::pick_scheme(url, *routing.schemes, routing.https);
+  const auto scheme = webview::choose_scheme(url, *routing.schemes, routing.https);
   if (!scheme) {
-    answer_bad_request(table, args, "no scheme of this program answers the address");
+    answer_bad_request(table, args, scheme.error());
     return S_OK;
   }
   const SchemeHandler& handler = routing.schemes->at(*scheme);
 
   std::optional<SchemeRequest> scheme_request = read_request(request.get(), std::move(url));
   if (!scheme_request || !handler) {
-    answer_bad_request(table, args, "the request could not be read");
+    answer_bad_request(table, args, webview::RequestFault::unreadable);
     return S_OK;
   }
 
   ComPtr<ICoreWebView2Deferral> deferral;
   if (FAILED(args->GetDeferral(deferral.put())) || !deferral) {
-    answer_bad_request(table, args, "no deferral for the request");
+    answer_bad_request(table, args, webview::RequestFault::no_deferral);
     return S_OK;
   }
 
