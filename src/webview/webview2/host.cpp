@@ -482,7 +482,7 @@ Result<std::unique_ptr<WebViewHost>> create_webview_host(HWND parent, const webv
                                                          WebViewEvents& events) {
   if (!webview2::runtime_available()) {
     webview2::show_missing_runtime_dialog();
-    return std::unexpected(Error(ErrorKind::runtime, "Could not find the webview runtime, make sure it is installed"));
+    return std::unexpected(webview_runtime_missing());
   }
   auto host = std::make_unique<webview2::WebView2Host>(parent, options, events);
   if (auto created = host->create(identifier, theme); !created) return std::unexpected(created.error());
