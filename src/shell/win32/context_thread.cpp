@@ -7,7 +7,7 @@
 #include "shell/errors.hpp"
 #include "shell/platform.hpp"
 #include "shell/process.hpp"
-#include "sys/win32/text.hpp"
+#include "sys/win32/dll.hpp"
 #include "sys/win32/handles.hpp"
 #include "sys/win32/text.hpp"
 

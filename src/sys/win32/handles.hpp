@@ -45,16 +45,4 @@ using IconHandle = UniqueHandle<HICON, DestroyIconFn>;
 using ModuleHandle = UniqueHandle<HMODULE, FreeLibraryFn>;
 using BitmapHandle = UniqueHandle<HBITMAP, DeleteObjectFn>;
 
-// A function of a system DLL that older Windows versions may lack, looked up
-// by name (or ordinal) at run time. The DLL stays loaded for the process.
-template <typename Fn>
-Fn system_function(const wchar_t* dll, const char* name) noexcept {
-  HMODULE module = GetModuleHandleW(dll);
-  if (!module) module = LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (!module) return nullptr;
-  // GetProcAddress returns a generic function pointer; the caller names the
-  // real signature.
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 }  // namespace talvo::sys::win32

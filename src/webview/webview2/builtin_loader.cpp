@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "sys/win32/dll.hpp"
 #include "webview/runtime_discovery.hpp"
 #include "webview2_abi/com_ptr.hpp"
 
@@ -294,7 +295,8 @@ HRESULT STDAPICALLTYPE builtin_create_environment(PCWSTR browser_folder, PCWSTR 
   // the process, and a second creation loads the same file again cheaply.
   HMODULE module = LoadLibraryW(found->dll.c_str());
   if (!module) return HRESULT_FROM_WIN32(GetLastError());
-  const auto create = export_as<webview2::CreateEnvironmentInternalFn>(module, webview2::create_environment_internal_export);
+  const auto create = sys::win32::module_function<webview2::CreateEnvironmentInternalFn>(
+      module, webview2::create_environment_internal_export);
   if (!create) return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
   const std::wstring& folder_override = overrides.user_data_folder ? *overrides.user_data_folder : std::wstring();
   PCWSTR folder = overrides.user_data_folder ? folder_override.c_str() : user_data_folder;

@@ -2,9 +2,9 @@
 
 #include <objbase.h>
 
-#include <cstring>
 #include <mutex>
 
+#include "sys/win32/dll.hpp"
 #include "webview/webview2/builtin_loader.hpp"
 #include "webview/webview2/webview_host.hpp"
 
@@ -18,9 +18,10 @@ LoaderFunctions load() {
   // Without one there, our own discovery of the installed runtime.
   if (!module) return builtin_loader_functions();
   LoaderFunctions functions{
-      export_as<webview2::CreateEnvironmentWithOptionsFn>(module, webview2::create_environment_with_options_export),
-      export_as<webview2::GetAvailableBrowserVersionStringFn>(module,
-                                                              webview2::get_available_browser_version_string_export),
+      sys::win32::module_function<webview2::CreateEnvironmentWithOptionsFn>(
+          module, webview2::create_environment_with_options_export),
+      sys::win32::module_function<webview2::GetAvailableBrowserVersionStringFn>(
+          module, webview2::get_available_browser_version_string_export),
   };
   if (!functions.create_environment || !functions.browser_version) {
     FreeLibrary(module);

@@ -3,22 +3,9 @@
 // runtime; and the runtime probe taken once.
 #pragma once
 
-#include <cstring>
-
 #include "webview2_abi/abi.hpp"
 
 namespace talvo::webview2 {
-
-// Casts a DLL export to its declared type; GetProcAddress knows no types.
-template <class Fn>
-Fn export_as(HMODULE module, const char* name) {
-  FARPROC proc = GetProcAddress(module, name);
-  Fn fn = nullptr;
-  static_assert(sizeof(fn) == sizeof(proc));
-  if (proc) std::memcpy(&fn, &proc, sizeof(fn));
-  return fn;
-}
-
 
 struct LoaderFunctions {
   webview2::CreateEnvironmentWithOptionsFn create_environment = nullptr;

@@ -5,7 +5,7 @@
 #include <objbase.h>
 #include <shellapi.h>
 
-#include <cstring>
+#include "sys/win32/dll.hpp"
 
 namespace talvo::webview2 {
 namespace {
@@ -35,21 +35,14 @@ HRESULT CALLBACK on_dialog_notification(HWND, UINT notification, WPARAM, LPARAM 
 
 using TaskDialogIndirectFn = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
 
-// TaskDialogIndirect lives only in version 6 of the common controls; looking
-// it up keeps the program starting where that version is not activated.
-TaskDialogIndirectFn task_dialog_function() {
-  HMODULE comctl = LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  if (!comctl) return nullptr;
-  FARPROC proc = GetProcAddress(comctl, "TaskDialogIndirect");
-  TaskDialogIndirectFn fn = nullptr;
-  if (proc) std::memcpy(&fn, &proc, sizeof(fn));
-  return fn;
-}
-
 }  // namespace
 
 void show_missing_runtime_dialog() {
-  TaskDialogIndirectFn task_dialog = task_dialog_function();
+  // TaskDialogIndirect lives only in version 6 of the common controls;
+  // looking it up keeps the program starting where that version is not
+  // activated.
+  const auto task_dialog =
+      sys::win32::system_function<TaskDialogIndirectFn>(L"comctl32.dll", "TaskDialogIndirect");
   if (!task_dialog) return;
   TASKDIALOGCONFIG config{};
   config.cbSize = sizeof(config);

@@ -1,10 +1,10 @@
 #include "window/win32/dpi.hpp"
 
-#include "sys/win32/handles.hpp"
+#include "sys/win32/dll.hpp"
 
 namespace talvo::window::win32::dpi {
 
-using namespace talvo::sys::win32;  // handles, wide text, system texts
+using talvo::sys::win32::system_function;
 namespace {
 
 using SetProcessDpiAwarenessContextFn = BOOL(WINAPI*)(HANDLE);

@@ -2,11 +2,11 @@
 
 #include <dwmapi.h>
 
-#include "sys/win32/handles.hpp"
+#include "sys/win32/dll.hpp"
 
 namespace talvo::window::win32::theme {
 
-using namespace talvo::sys::win32;  // handles, wide text, system texts
+using talvo::sys::win32::system_function;
 namespace {
 
 // uxtheme's dark-mode functions have no names, only ordinals; every build

@@ -7,7 +7,7 @@
 #include "../run_loop_recorder.hpp"
 
 #include "shell/platform.hpp"
-#include "sys/win32/handles.hpp"
+#include "sys/win32/dll.hpp"
 
 #include <gtest/gtest.h>
 
