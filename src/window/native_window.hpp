@@ -8,18 +8,12 @@
 
 #include "base/theme.hpp"
 #include "base/error.hpp"
+#include "window/drag_drop.hpp"
 #include "window/geometry.hpp"
 #include "webview/options.hpp"
 #include "window/window_spec.hpp"
 
 namespace talvo::window {
-
-// A file drag over the window's web view (paths as UTF-8).
-struct DragDrop {
-  enum class Kind { enter, over, drop, leave } kind = Kind::enter;
-  std::vector<std::string> paths;  // enter and drop
-  geometry::Point position;
-};
 
 // What a native window reports, on the main thread. The window's own lock
 // is never held while one of these runs.

@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include "sys/win32/text.hpp"
+
 namespace talvo::webview2 {
 
 bool read_dropped_files(IDataObject* data, std::vector<std::wstring>& paths) {
@@ -32,52 +34,37 @@ bool read_dropped_files(IDataObject* data, std::vector<std::wstring>& paths) {
   return true;
 }
 
-HRESULT STDMETHODCALLTYPE DropTarget::QueryInterface(REFIID riid, void** out) {
-  if (!out) return E_POINTER;
-  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDropTarget)) {
-    *out = static_cast<IDropTarget*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *out = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE DropTarget::AddRef() { return refs_.fetch_add(1, std::memory_order_relaxed) + 1; }
-
-ULONG STDMETHODCALLTYPE DropTarget::Release() {
-  const ULONG left = refs_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-  if (left == 0) delete this;
-  return left;
-}
-
-POINT DropTarget::client_point(POINTL point) const {
+window::geometry::Point DropTarget::client_point(POINTL point) const {
   POINT p{point.x, point.y};
   ScreenToClient(window_, &p);
-  return p;
+  return {p.x, p.y};
 }
 
-void DropTarget::report(DragDropEvent event) {
-  if (events_) events_->drag_drop(event);
+void DropTarget::report(window::DragDrop::Kind kind, const std::vector<std::wstring>& paths,
+                        window::geometry::Point position) {
+  if (!events_) return;
+  window::DragDrop event{kind, {}, position};
+  for (const std::wstring& path : paths) event.paths.push_back(sys::win32::narrow(path));
+  events_->drag_drop(event);
 }
 
 HRESULT STDMETHODCALLTYPE DropTarget::DragEnter(IDataObject* data, DWORD, POINTL point, DWORD* effect) {
   // Every drag is judged anew: an earlier file drag says nothing about this one.
   std::vector<std::wstring> paths;
   valid_ = read_dropped_files(data, paths);
-  if (valid_) report({DragDropEvent::Kind::enter, std::move(paths), client_point(point)});
+  if (valid_) report(window::DragDrop::Kind::enter, paths, client_point(point));
   if (effect) *effect = valid_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
   return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE DropTarget::DragOver(DWORD, POINTL point, DWORD* effect) {
-  if (valid_) report({DragDropEvent::Kind::over, {}, client_point(point)});
+  if (valid_) report(window::DragDrop::Kind::over, {}, client_point(point));
   if (effect) *effect = valid_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
   return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE DropTarget::DragLeave() {
-  if (valid_) report({DragDropEvent::Kind::leave, {}, {}});
+  if (valid_) report(window::DragDrop::Kind::leave, {}, {});
   valid_ = false;
   return S_OK;
 }
@@ -87,7 +74,7 @@ HRESULT STDMETHODCALLTYPE DropTarget::Drop(IDataObject* data, DWORD, POINTL poin
   valid_ = false;
   std::vector<std::wstring> paths;
   if (was_valid && read_dropped_files(data, paths)) {
-    report({DragDropEvent::Kind::drop, std::move(paths), client_point(point)});
+    report(window::DragDrop::Kind::drop, paths, client_point(point));
     if (effect) *effect = DROPEFFECT_COPY;
   } else if (effect) {
     *effect = DROPEFFECT_NONE;

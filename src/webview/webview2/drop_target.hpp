@@ -5,32 +5,37 @@
 #include <windows.h>
 #include <oleidl.h>
 
-#include <atomic>
 #include <string>
 #include <vector>
 
 #include "webview/webview2/webview_host.hpp"
+#include "webview2_abi/com_ptr.hpp"
 
 namespace talvo::webview2 {
 
-// IDropTarget, like every COM interface, has no virtual destructor: the
-// object frees itself in Release.
+// IDropTarget with the IID and base interface that ComObject<> answers
+// QueryInterface from (the system's declaration carries neither).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class DropTarget final : public IDropTarget {
+class DropTargetInterface : public IDropTarget {
+ public:
+  using base_interface = ::IUnknown;
+  static constexpr GUID iid = iid_from_text("00000122-0000-0000-C000-000000000046");
+
+ protected:
+  ~DropTargetInterface() = default;
+};
+#pragma GCC diagnostic pop
+
+// Reference counted; `new` gives the first reference, the last Release frees it.
+class DropTarget final : public ComObject<DropTargetInterface> {
  public:
   // `window` is the child window the target is registered on (positions are
   // reported in its client coordinates); `events` outlives the target.
   DropTarget(HWND window, WebViewEvents& events) : window_(window), events_(&events) {}
-  DropTarget(const DropTarget&) = delete;
-  DropTarget& operator=(const DropTarget&) = delete;
 
   // The owner of the web view is going away: report nothing more.
   void detach() noexcept { events_ = nullptr; }
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
 
   HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) override;
   HRESULT STDMETHODCALLTYPE DragOver(DWORD keys, POINTL point, DWORD* effect) override;
@@ -38,16 +43,14 @@ class DropTarget final : public IDropTarget {
   HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) override;
 
  private:
-  ~DropTarget() = default;
-  POINT client_point(POINTL point) const;
-  void report(DragDropEvent event);
+  ~DropTarget() override = default;
+  [[nodiscard]] window::geometry::Point client_point(POINTL point) const;
+  void report(window::DragDrop::Kind kind, const std::vector<std::wstring>& paths, window::geometry::Point position);
 
-  std::atomic<ULONG> refs_{1};
   HWND window_;
   WebViewEvents* events_;
   bool valid_ = false;  // the current drag carries a file list
 };
-#pragma GCC diagnostic pop
 
 // The file paths of a CF_HDROP list in `data`; nothing when it has none.
 // The list is released afterwards.

@@ -6,20 +6,14 @@
 #include <windows.h>
 
 #include <memory>
-#include <string>
-#include <vector>
+#include <string_view>
 
 #include "base/theme.hpp"
 #include "base/error.hpp"
 #include "webview/options.hpp"
+#include "window/drag_drop.hpp"
 
 namespace talvo::webview2 {
-
-struct DragDropEvent {
-  enum class Kind { enter, over, drop, leave } kind;
-  std::vector<std::wstring> paths;  // enter and drop
-  POINT position{};                 // client coordinates of the runtime's child window
-};
 
 // What the web view reports to its window (all on the main thread).
 class WebViewEvents {
@@ -27,7 +21,7 @@ class WebViewEvents {
   virtual ~WebViewEvents() = default;
   virtual void fullscreen_requested(bool fullscreen) = 0;
   virtual void focus_changed(bool focused) = 0;
-  virtual void drag_drop(const DragDropEvent& event) = 0;
+  virtual void drag_drop(const window::DragDrop& event) = 0;
 };
 
 class WebViewHost {

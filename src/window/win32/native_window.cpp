@@ -382,17 +382,6 @@ void NativeWindow::fullscreen_requested(bool fullscreen) { set_fullscreen(fullsc
 
 void NativeWindow::focus_changed(bool focused) { events_->focus_changed(label_, focused); }
 
-void NativeWindow::drag_drop(const webview2::DragDropEvent& event) {
-  window::DragDrop out;
-  switch (event.kind) {
-    case webview2::DragDropEvent::Kind::enter: out.kind = window::DragDrop::Kind::enter; break;
-    case webview2::DragDropEvent::Kind::over: out.kind = window::DragDrop::Kind::over; break;
-    case webview2::DragDropEvent::Kind::drop: out.kind = window::DragDrop::Kind::drop; break;
-    case webview2::DragDropEvent::Kind::leave: out.kind = window::DragDrop::Kind::leave; break;
-  }
-  for (const std::wstring& p : event.paths) out.paths.push_back(narrow(p));
-  out.position = {event.position.x, event.position.y};
-  events_->drag_drop(label_, out);
-}
+void NativeWindow::drag_drop(const window::DragDrop& event) { events_->drag_drop(label_, event); }
 
 }  // namespace talvo::window::win32

@@ -14,8 +14,8 @@ class Recorder final : public WebViewEvents {
  public:
   void fullscreen_requested(bool) override {}
   void focus_changed(bool) override {}
-  void drag_drop(const DragDropEvent& event) override { events.push_back(event); }
-  std::vector<DragDropEvent> events;
+  void drag_drop(const window::DragDrop& event) override { events.push_back(event); }
+  std::vector<window::DragDrop> events;
 };
 
 // A dragged-data object offering either a file list (CF_HDROP) or text.
@@ -116,15 +116,16 @@ TEST(DropTarget, FileDragIsReportedWithPathsAndCopyEffect) {
   ASSERT_EQ(ref.target->Drop(&files, 0, POINTL{140, 360}, &effect), S_OK);
   EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
 
-  const std::vector<std::wstring> paths{L"C:\\users\\me\\report.pdf", L"C:\\data\\photo ü.png"};
+  // Reported as UTF-8.
+  const std::vector<std::string> paths{"C:\\users\\me\\report.pdf", "C:\\data\\photo \xC3\xBC.png"};
   ASSERT_EQ(recorder.events.size(), 3u);
-  EXPECT_EQ(recorder.events[0].kind, DragDropEvent::Kind::enter);
+  EXPECT_EQ(recorder.events[0].kind, window::DragDrop::Kind::enter);
   EXPECT_EQ(recorder.events[0].paths, paths);
   EXPECT_EQ(recorder.events[0].position.x, 120);
   EXPECT_EQ(recorder.events[0].position.y, 340);
-  EXPECT_EQ(recorder.events[1].kind, DragDropEvent::Kind::over);
+  EXPECT_EQ(recorder.events[1].kind, window::DragDrop::Kind::over);
   EXPECT_EQ(recorder.events[1].position.x, 130);
-  EXPECT_EQ(recorder.events[2].kind, DragDropEvent::Kind::drop);
+  EXPECT_EQ(recorder.events[2].kind, window::DragDrop::Kind::drop);
   EXPECT_EQ(recorder.events[2].paths, paths);
   EXPECT_EQ(recorder.events[2].position.y, 360);
   // The list is read on enter and again on drop.
@@ -135,7 +136,7 @@ TEST(DropTarget, FileDragIsReportedWithPathsAndCopyEffect) {
   ref.target->DragEnter(&files, MK_LBUTTON, at, &effect);
   ref.target->DragLeave();
   ASSERT_EQ(recorder.events.size(), 2u);
-  EXPECT_EQ(recorder.events[1].kind, DragDropEvent::Kind::leave);
+  EXPECT_EQ(recorder.events[1].kind, window::DragDrop::Kind::leave);
 }
 
 TEST(DropTarget, TextDragAfterAFileDragReportsNothingAndRefuses) {
@@ -159,6 +160,27 @@ TEST(DropTarget, TextDragAfterAFileDragReportsNothingAndRefuses) {
   EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
   ref.target->DragLeave();
   EXPECT_TRUE(recorder.events.empty());
+}
+
+TEST(DropTarget, AnswersIUnknownAndIDropTargetOnlyAndCountsItsReferences) {
+  Recorder recorder;
+  TargetRef ref(recorder);
+  void* out = nullptr;
+  ASSERT_EQ(ref.target->QueryInterface(IID_IDropTarget, &out), S_OK);
+  EXPECT_EQ(out, static_cast<IDropTarget*>(ref.target));
+  void* unknown = nullptr;
+  ASSERT_EQ(ref.target->QueryInterface(IID_IUnknown, &unknown), S_OK);
+  EXPECT_EQ(unknown, out) << "one identity for IUnknown";
+  // The test's reference and the two answers.
+  EXPECT_EQ(ref.target->AddRef(), 4u);
+  EXPECT_EQ(ref.target->Release(), 3u);
+  EXPECT_EQ(ref.target->Release(), 2u);
+  EXPECT_EQ(ref.target->Release(), 1u);
+
+  out = reinterpret_cast<void*>(1);
+  EXPECT_EQ(ref.target->QueryInterface(IID_IDataObject, &out), E_NOINTERFACE);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(ref.target->QueryInterface(IID_IDropTarget, nullptr), E_POINTER);
 }
 
 }  // namespace
