@@ -60,6 +60,21 @@ LogicalSize clamp_size(LogicalSize size, const SizeLimits& limits) noexcept {
   return size;
 }
 
+PhysicalSize creation_inner_size(std::optional<LogicalSize> requested, const SizeLimits& limits,
+                                 std::optional<LogicalSize> fitted, double scale) noexcept {
+  LogicalSize logical;
+  if (fitted) {
+    logical = *fitted;
+  } else {
+    SizeLimits min_only;
+    min_only.min_width = limits.min_width;
+    min_only.min_height = limits.min_height;
+    logical = clamp_size(requested.value_or(to_logical(PhysicalSize{800, 600}, scale)), min_only);
+  }
+  const PhysicalSize inner = to_physical(logical, scale);
+  return {std::min(inner.width, largest_window_side), std::min(inner.height, largest_window_side)};
+}
+
 Centring centre(const CentringInput& input) noexcept {
   const LogicalSize requested = input.inner_size.value_or(to_logical(PhysicalSize{800, 600}, input.scale));
   const PhysicalSize inner = to_physical(clamp_size(requested, input.limits), input.scale);

@@ -68,6 +68,17 @@ struct SizeLimits {
 // left and top are zero or negative, right and bottom zero or positive.
 using Frame = Rect;
 
+// The largest side a window is created with (window sizes are 32-bit
+// signed; larger requests are cut to fit).
+inline constexpr std::uint32_t largest_window_side = 0x3FFFFFFF;
+
+// The inner size a new window is created with, physical at `scale`: the
+// centring rule's fitted size when it gave one; else the requested size
+// (none: 800 x 600 physical) limited to the minimum only, as the maximum
+// does not apply at creation. Each side is cut to largest_window_side.
+[[nodiscard]] PhysicalSize creation_inner_size(std::optional<LogicalSize> requested, const SizeLimits& limits,
+                                               std::optional<LogicalSize> fitted, double scale) noexcept;
+
 struct CentringInput {
   std::optional<LogicalSize> inner_size;  // none requested: 800 x 600 physical
   SizeLimits limits;
@@ -115,7 +126,7 @@ struct MonitorInfo {
 // or the system's own value when the side is not set.
 [[nodiscard]] PhysicalSize track_inner_size(std::optional<double> width, std::optional<double> height,
                                             double scale, PhysicalSize system) noexcept;
-// An inner size grown by a frame (from AdjustWindowRectExForDpi).
+// An inner size grown by a frame (from AdjustWindowRectEx[ForDpi]).
 [[nodiscard]] PhysicalSize outer_size(PhysicalSize inner, const Frame& frame) noexcept;
 
 // Which monitor a rectangle lies on; used by the DPI-change nudge. Returns an

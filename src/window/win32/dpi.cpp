@@ -69,9 +69,14 @@ std::uint32_t for_window(HWND window) noexcept {
   return 96;
 }
 
-bool adjust_window_rect(RECT& rect, DWORD style, bool menu, DWORD ex_style, std::uint32_t dpi) noexcept {
-  if (auto f = functions().adjust_for_dpi) return f(&rect, style, menu, ex_style, dpi) != 0;
-  return AdjustWindowRectEx(&rect, style, menu, ex_style) != 0;
+std::optional<geometry::Frame> window_frame(DWORD style, DWORD ex_style, bool menu,
+                                            std::optional<std::uint32_t> dpi) noexcept {
+  RECT r{0, 0, 0, 0};
+  const auto adjust_for_dpi = dpi ? functions().adjust_for_dpi : nullptr;
+  const BOOL done = adjust_for_dpi ? adjust_for_dpi(&r, style, menu ? TRUE : FALSE, ex_style, *dpi)
+                                   : AdjustWindowRectEx(&r, style, menu ? TRUE : FALSE, ex_style);
+  if (!done) return std::nullopt;
+  return geometry::Frame{r.left, r.top, r.right, r.bottom};
 }
 
 int system_metric(int index, std::uint32_t dpi) noexcept {

@@ -5,6 +5,9 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
+
+#include "window/geometry.hpp"
 
 namespace talvo::window::win32::dpi {
 
@@ -16,8 +19,12 @@ void set_process_awareness() noexcept;
 // 96 when the system cannot report one.
 [[nodiscard]] std::uint32_t for_monitor(HMONITOR monitor) noexcept;
 [[nodiscard]] std::uint32_t for_window(HWND window) noexcept;
-// AdjustWindowRectExForDpi, or AdjustWindowRectEx without it.
-[[nodiscard]] bool adjust_window_rect(RECT& rect, DWORD style, bool menu, DWORD ex_style, std::uint32_t dpi) noexcept;
+// The frame that a window of these styles has around its client area (it
+// does not depend on the client rectangle): at `dpi` through
+// AdjustWindowRectExForDpi, or AdjustWindowRectEx without it; with no DPI,
+// at the system's through AdjustWindowRectEx. Empty when the call fails.
+[[nodiscard]] std::optional<geometry::Frame> window_frame(DWORD style, DWORD ex_style, bool menu,
+                                                          std::optional<std::uint32_t> dpi) noexcept;
 // GetSystemMetricsForDpi, or GetSystemMetrics without it.
 [[nodiscard]] int system_metric(int index, std::uint32_t dpi) noexcept;
 // During WM_NCCREATE: scale the non-client area, where supported.

@@ -229,12 +229,8 @@ LRESULT NativeWindow::on_get_min_max_info(MINMAXINFO& info) {
   const auto style = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_STYLE));
   const auto ex_style = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE));
   const bool menu = GetMenu(hwnd_) != nullptr;
-  auto framed = [&](geometry::PhysicalSize inner) {
-    RECT r{0, 0, static_cast<LONG>(inner.width), static_cast<LONG>(inner.height)};
-    if (!dpi::adjust_window_rect(r, style, menu, ex_style, d)) return inner;
-    return geometry::outer_size(inner, to_rect(RECT{r.left, r.top, r.right - static_cast<LONG>(inner.width),
-                                                    r.bottom - static_cast<LONG>(inner.height)}));
-  };
+  const std::optional<geometry::Frame> frame = dpi::window_frame(style, ex_style, menu, d);
+  auto framed = [&](geometry::PhysicalSize inner) { return frame ? geometry::outer_size(inner, *frame) : inner; };
   if (limits.min_width || limits.min_height) {
     const geometry::PhysicalSize system{static_cast<std::uint32_t>(GetSystemMetrics(SM_CXMINTRACK)),
                                         static_cast<std::uint32_t>(GetSystemMetrics(SM_CYMINTRACK))};
@@ -271,10 +267,7 @@ LRESULT NativeWindow::on_dpi_changed(UINT new_dpi, const RECT& suggested) {
   const auto ex_style = static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE));
   if (!decorated) style &= ~static_cast<DWORD>(WS_CAPTION | WS_THICKFRAME);
   in.suggested = to_rect(suggested);
-  RECT grown = suggested;
-  if (dpi::adjust_window_rect(grown, style, GetMenu(hwnd_) != nullptr, ex_style, new_dpi))
-    in.frame = geometry::Rect{grown.left - suggested.left, grown.top - suggested.top, grown.right - suggested.right,
-                              grown.bottom - suggested.bottom};
+  in.frame = dpi::window_frame(style, ex_style, GetMenu(hwnd_) != nullptr, new_dpi);
   RECT client{};
   GetClientRect(hwnd_, &client);
   in.client = {static_cast<std::uint32_t>(client.right), static_cast<std::uint32_t>(client.bottom)};

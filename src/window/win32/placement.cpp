@@ -17,8 +17,8 @@ geometry::Centring centred(const window::WindowSpec& spec) noexcept {
   in.limits = spec.limits;
   in.scale = geometry::scale_for_dpi(dpi::for_monitor(primary));
   in.decorated = spec.decorated;
-  RECT frame{0, 0, 0, 0};
-  if (AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE)) in.frame = to_rect(frame);
+  // The rule counts the standard overlapped frame, whatever the window's own.
+  in.frame = dpi::window_frame(WS_OVERLAPPEDWINDOW, 0, false, std::nullopt);
   MONITORINFO info{};
   info.cbSize = sizeof info;
   if (GetMonitorInfoW(primary, &info)) {
@@ -75,20 +75,14 @@ Placement place(const window::WindowSpec& spec, DWORD style, DWORD ex_style) noe
     }
   }
 
-  // The inner size (limited to the minimum only, as the maximum does not
-  // apply at creation), then the frame of the window's own styles.
-  geometry::SizeLimits min_only;
-  min_only.min_width = spec.limits.min_width;
-  min_only.min_height = spec.limits.min_height;
-  const geometry::LogicalSize logical = fitted_inner.value_or(geometry::clamp_size(
-      spec.inner_size.value_or(geometry::to_logical(geometry::PhysicalSize{800, 600}, p.scale)), min_only));
-  const geometry::PhysicalSize inner = geometry::to_physical(logical, p.scale);
-  // Window sizes are 32-bit signed; larger requests are cut to fit.
-  const auto side = [](std::uint32_t v) { return static_cast<LONG>(v > 0x3FFFFFFFu ? 0x3FFFFFFFu : v); };
-  RECT r{0, 0, side(inner.width), side(inner.height)};
-  if (!AdjustWindowRectEx(&r, style, FALSE, ex_style)) r = {0, 0, side(inner.width), side(inner.height)};
-  p.width = r.right - r.left;
-  p.height = r.bottom - r.top;
+  // The inner size, then the frame of the window's own styles (none when the
+  // system cannot say).
+  const geometry::PhysicalSize inner =
+      geometry::creation_inner_size(spec.inner_size, spec.limits, fitted_inner, p.scale);
+  const std::optional<geometry::Frame> frame = dpi::window_frame(style, ex_style, false, std::nullopt);
+  const geometry::PhysicalSize outer = frame ? geometry::outer_size(inner, *frame) : inner;
+  p.width = static_cast<int>(outer.width);
+  p.height = static_cast<int>(outer.height);
   return p;
 }
 

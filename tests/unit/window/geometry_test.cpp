@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace talvo::window::geometry {
@@ -118,6 +119,41 @@ TEST(Centring, SizeLimitsDefaultAndMissingFrame) {
   in.frame = win10_frame;
   in.decorated = false;
   EXPECT_EQ(centre(in).size, (PhysicalSize{800, 600}));
+}
+
+TEST(CreationSize, RequestedOrDefaultLimitedToTheMinimumOnlyAndCutToTheLargestSide) {
+  struct Case {
+    const char* what;
+    std::optional<LogicalSize> requested;
+    std::optional<double> min_width, min_height, max_width, max_height;
+    std::optional<LogicalSize> fitted;
+    double scale;
+    PhysicalSize inner;
+  };
+  const auto none = std::nullopt;
+  const Case cases[] = {
+      {"default, 96 DPI", none, none, none, none, none, none, 1.0, {800, 600}},
+      {"default stays 800 x 600 physical at 1.5", none, none, none, none, none, none, 1.5, {800, 600}},
+      {"default grown to a larger minimum", none, 1000, 700, none, none, none, 1.0, {1000, 700}},
+      {"requested at the scale factor", LogicalSize{1140, 780}, 760, 520, none, none, none, 1.5, {1710, 1170}},
+      {"below the minimum", LogicalSize{300, 200}, 760, 520, none, none, none, 1.0, {760, 520}},
+      {"minimum on one side only", LogicalSize{300, 200}, 760, none, none, none, none, 1.0, {760, 200}},
+      {"the maximum does not apply", LogicalSize{3000, 2000}, none, none, 1000, 800, none, 1.0, {3000, 2000}},
+      {"the centring's fitted size wins", LogicalSize{1140, 780}, 760, 520, none, none, LogicalSize{900, 600}, 2.0,
+       {1800, 1200}},
+      {"cut to the largest side", LogicalSize{5e9, 2e9}, none, none, none, none, none, 1.0,
+       {largest_window_side, largest_window_side}},
+      {"cut after the scale factor", LogicalSize{0x30000000, 100}, none, none, none, none, none, 2.0,
+       {largest_window_side, 200}},
+  };
+  for (const Case& c : cases) {
+    SizeLimits limits;
+    limits.min_width = c.min_width;
+    limits.min_height = c.min_height;
+    limits.max_width = c.max_width;
+    limits.max_height = c.max_height;
+    EXPECT_EQ(creation_inner_size(c.requested, limits, c.fitted, c.scale), c.inner) << c.what;
+  }
 }
 
 TEST(MonitorChoice, FirstContainingMonitorWithFrameAllowance) {

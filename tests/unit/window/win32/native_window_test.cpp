@@ -65,11 +65,11 @@ class NativeWindowTest : public testing::Test {
     return info.ptMinTrackSize;
   }
 
-  RECT frame_at(std::uint32_t dpi) const {
-    RECT r{0, 0, 0, 0};
-    EXPECT_TRUE(dpi::adjust_window_rect(r, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), false,
-                                        static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)), dpi));
-    return r;
+  geometry::Frame frame_at(std::uint32_t dpi) const {
+    const auto frame = dpi::window_frame(static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)),
+                                         static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)), false, dpi);
+    EXPECT_TRUE(frame.has_value());
+    return frame.value_or(geometry::Frame{});
   }
 
   void change_dpi(UINT dpi) {
@@ -99,7 +99,7 @@ class NativeWindowTest : public testing::Test {
 
 TEST_F(NativeWindowTest, MinimumTrackingSizeIsTheLogicalMinimumFramed) {
   EXPECT_EQ(client(), (geometry::PhysicalSize{1140, 780}));
-  const RECT f = frame_at(96);
+  const geometry::Frame f = frame_at(96);
   const POINT min = min_track();
   EXPECT_EQ(min.x, 760 + f.right - f.left);
   EXPECT_EQ(min.y, 520 + f.bottom - f.top);
@@ -114,13 +114,13 @@ TEST_F(NativeWindowTest, DpiChangeWithLiveDraggingKeepsTheLogicalSize) {
   // The window itself: the new inner size inside the frame at 144 DPI.
   RECT w{};
   GetWindowRect(hwnd, &w);
-  const RECT f = frame_at(144);
+  const geometry::Frame f = frame_at(144);
   EXPECT_EQ(w.right - w.left, 1710 + f.right - f.left);
   EXPECT_EQ(w.bottom - w.top, 1170 + f.bottom - f.top);
   // The minimum follows the new scale factor: 1140 x 780 inner, framed at
   // the DPI the system reports for the window (a synthetic message does not
   // change that).
-  const RECT wf = frame_at(dpi::for_window(hwnd));
+  const geometry::Frame wf = frame_at(dpi::for_window(hwnd));
   const POINT min = min_track();
   EXPECT_EQ(min.x, 1140 + wf.right - wf.left);
   EXPECT_EQ(min.y, 780 + wf.bottom - wf.top);
