@@ -41,8 +41,7 @@ void show_missing_runtime_dialog() {
   // TaskDialogIndirect lives only in version 6 of the common controls;
   // looking it up keeps the program starting where that version is not
   // activated.
-  const auto task_dialog =
-      sys::win32::system_function<TaskDialogIndirectFn>(L"comctl32.dll", "TaskDialogIndirect");
+  const auto task_dialog = sys::win32::system_function<TaskDialogIndirectFn>(L"comctl32.dll", "TaskDialogIndirect");
   if (!task_dialog) return;
   TASKDIALOGCONFIG config{};
   config.cbSize = sizeof(config);
