@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "base/ascii.hpp"
 #include "bridge/names.hpp"
 #include "bridge/text.hpp"
 #include "url/percent_encoding.hpp"
@@ -37,9 +38,7 @@ std::string_view url_path(std::string_view url) {
 // through it.
 constexpr auto token_code_points = [] {
   std::array<bool, 256> table{};
-  for (int c = '0'; c <= '9'; ++c) table[static_cast<std::size_t>(c)] = true;
-  for (int c = 'a'; c <= 'z'; ++c) table[static_cast<std::size_t>(c)] = true;
-  for (int c = 'A'; c <= 'Z'; ++c) table[static_cast<std::size_t>(c)] = true;
+  for (int c = 0; c < 128; ++c) table[static_cast<std::size_t>(c)] = ascii::is_alphanumeric(static_cast<char>(c));
   for (const char c : std::string_view("!#$%&'*+-.^_`|~")) table[static_cast<unsigned char>(c)] = true;
   return table;
 }();
@@ -49,12 +48,7 @@ bool is_token(std::string_view text) {
          std::ranges::all_of(text, [](char c) { return token_code_points[static_cast<unsigned char>(c)]; });
 }
 
-std::string_view trim_http_whitespace(std::string_view text) {
-  constexpr std::string_view ws = " \t\r\n";
-  const auto first = text.find_first_not_of(ws);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(ws) - first + 1);
-}
+using ascii::trim_http_whitespace;
 
 // WHATWG MIME Sniffing, "parse a MIME type", as far as telling a MIME type
 // from anything else: a token type, "/", a token subtype, then parameters.
@@ -144,9 +138,9 @@ std::expected<Invocation, std::string> read_request(const SchemeRequest& request
   invocation.error = *error;
 
   // 6. The payload, by content type; parameters make a type unknown here.
-  if (equals_ignoring_ascii_case(content_type, octet_stream)) {
+  if (ascii::equals_ignoring_case(content_type, octet_stream)) {
     invocation.payload = request.body;
-  } else if (equals_ignoring_ascii_case(content_type, json_type)) {
+  } else if (ascii::equals_ignoring_case(content_type, json_type)) {
     auto json = parse_json_body(request.body);
     if (!json) return Failure(std::move(json.error()));
     invocation.payload = std::move(*json);
