@@ -1,15 +1,29 @@
 #include "local/scheme_transport.hpp"
 
-#include <variant>
+#include <utility>
 
 namespace talvo::local {
 
+url::Origin origin_of_scheme(std::string_view name, SchemeTransport transport) {
+  if (transport.form == SchemeForm::own_scheme) return url::Origin::tuple(std::string(name), url::OpaqueHost{"localhost"});
+  std::string host(name);
+  host += ".localhost";
+  return url::Origin::tuple(transport.https ? "https" : "http", url::Domain{std::move(host)});
+}
+
 std::string scheme_origin(std::string_view name, SchemeTransport transport) {
-  const SchemeAddressPattern pattern = scheme_address_pattern(transport);
-  std::string origin = pattern.prefix;
-  origin += name;
-  origin += pattern.suffix;
-  return origin;
+  return origin_of_scheme(name, transport).serialize();
+}
+
+std::string scheme_host(std::string_view name, SchemeTransport transport) {
+  return url::serialize_host(*origin_of_scheme(name, transport).host());
+}
+
+url::Origin address_origin(const url::Url& address, SchemeTransport transport) {
+  if (transport.form == SchemeForm::own_scheme && !address.is_special() && address.host()) {
+    return url::Origin::tuple(std::string(address.scheme()), *address.host(), address.port());
+  }
+  return url::origin_of(address);
 }
 
 SchemeOrigins scheme_origins(SchemeTransport transport) {
@@ -22,16 +36,14 @@ SchemeAddressPattern scheme_address_pattern(SchemeTransport transport) {
 }
 
 bool is_scheme_page(const url::Url& page, std::string_view name, SchemeTransport transport) {
-  const auto& host = page.host();
-  if (!host) return false;
-  if (transport.form == SchemeForm::own_scheme) {
-    const auto* opaque = std::get_if<url::OpaqueHost>(&*host);
-    return page.scheme() == name && opaque != nullptr && opaque->text == "localhost";
-  }
-  if (page.scheme() != "http" && page.scheme() != "https") return false;
-  const auto* domain = std::get_if<url::Domain>(&*host);
-  return domain != nullptr && domain->name.size() == name.size() + 10 && domain->name.starts_with(name) &&
-         domain->name.ends_with(".localhost");
+  // NOTE: judged by the page's own address, so a blob: page never counts,
+  // whichever origin made it.
+  const std::string_view scheme = page.scheme();
+  if (transport.form == SchemeForm::own_scheme ? scheme != name : scheme != "http" && scheme != "https") return false;
+  // The scheme's host, on any port and in the localhost_host form over
+  // either scheme.
+  const url::Origin origin = address_origin(page, transport);
+  return origin.host() != nullptr && *origin.host() == *origin_of_scheme(name, transport).host();
 }
 
 std::string scheme_request_path(std::string_view url, std::string_view name, SchemeTransport transport) {
