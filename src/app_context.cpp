@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::string_view authors = "";
 
-
 bool is_identifier_text(std::string_view s) {
   if (s.empty()) return false;
   for (char c : s)
@@ -64,8 +63,6 @@ Result<std::unique_ptr<AppContext>> build_app_context() {
   c.version = std::string(identity::version);
   c.identifier = std::string(identity::identifier);
   c.content_security_policy = std::string(local::default_policy);
-  c.document_folder = "../bootstrap";
-  c.icon_files = {"icons/32x32.png", "icons/128x128.png", "icons/icon.icns", "icons/icon.ico"};
 
   // 2. Package information.
   const std::optional<SemanticVersion> version = parse_semantic_version(identity::version);
@@ -81,9 +78,6 @@ Result<std::unique_ptr<AppContext>> build_app_context() {
 
   // 5. The embedded document table, behind its interface.
   ctx->documents = &local::embedded_documents();
-
-  // 6. Plain script pattern, no module script libraries.
-  ctx->script_pattern = ScriptPattern::plain;
   return ctx;
 }
 
