@@ -48,15 +48,14 @@ std::string Origin::serialize() const {
   return out;
 }
 
-bool operator==(const Origin& a, const Origin& b) noexcept {
+bool operator==(const Origin& a, const Origin& b) {
   if (const auto* x = std::get_if<Origin::Opaque>(&a.value_)) {
     const auto* y = std::get_if<Origin::Opaque>(&b.value_);
     return y != nullptr && x->id == y->id;
   }
+  const auto* x = std::get_if<Origin::Tuple>(&a.value_);
   const auto* y = std::get_if<Origin::Tuple>(&b.value_);
-  if (y == nullptr) return false;
-  const auto& x = std::get<Origin::Tuple>(a.value_);
-  return x.scheme == y->scheme && x.port == y->port && x.host == y->host;
+  return x != nullptr && y != nullptr && x->scheme == y->scheme && x->port == y->port && x->host == y->host;
 }
 
 Origin origin_of(const Url& url) {

@@ -32,7 +32,7 @@ class Origin {
   [[nodiscard]] std::string serialize() const;
 
   // Same origin: equal tuples, or the same opaque origin.
-  friend bool operator==(const Origin& a, const Origin& b) noexcept;
+  friend bool operator==(const Origin& a, const Origin& b);
 
  private:
   struct Opaque {
