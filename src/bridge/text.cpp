@@ -6,6 +6,7 @@
 #include "base/ascii.hpp"
 
 namespace talvo::bridge {
+
 bool is_visible_text(std::string_view value) {
   return std::ranges::all_of(value, [](char c) {
     const auto u = static_cast<unsigned char>(c);

@@ -5,7 +5,9 @@
 namespace talvo::local {
 
 url::Origin origin_of_scheme(std::string_view name, SchemeTransport transport) {
-  if (transport.form == SchemeForm::own_scheme) return url::Origin::tuple(std::string(name), url::OpaqueHost{"localhost"});
+  if (transport.form == SchemeForm::own_scheme) {
+    return url::Origin::tuple(std::string(name), url::OpaqueHost{"localhost"});
+  }
   std::string host(name);
   host += ".localhost";
   return url::Origin::tuple(transport.https ? "https" : "http", url::Domain{std::move(host)});

@@ -20,7 +20,10 @@ TEST(Ascii, ClassifiesEveryByte) {
     EXPECT_EQ(is_alphanumeric(c), upper || lower || digit) << i;
     EXPECT_EQ(to_lower(c), upper ? static_cast<char>(i + 32) : c) << i;
     EXPECT_EQ(to_upper(c), lower ? static_cast<char>(i - 32) : c) << i;
-    const int hex = digit ? i - '0' : (i >= 'a' && i <= 'f') ? i - 'a' + 10 : (i >= 'A' && i <= 'F') ? i - 'A' + 10 : -1;
+    const int hex = digit                    ? i - '0'
+                    : (i >= 'a' && i <= 'f') ? i - 'a' + 10
+                    : (i >= 'A' && i <= 'F') ? i - 'A' + 10
+                                             : -1;
     EXPECT_EQ(hex_value(c), hex) << i;
     const bool http_space = i == '\t' || i == '\n' || i == '\r' || i == ' ';
     EXPECT_EQ(is_http_whitespace(c), http_space) << i;

@@ -27,7 +27,7 @@ TEST(Origin, OfEachKindOfUrl) {
       {"http://[0:0::1]:8080/", "http://[::1]:8080", false},
       {"http://[::ffff:7f00:1]/", "http://[::ffff:7f00:1]", false},
       {"http://0x7f.1/", "http://127.0.0.1", false},
-      {"https://B\xC3\xBC" "cher.example/", "https://xn--bcher-kva.example", false},  // IDNA
+      {"https://Bücher.example/", "https://xn--bcher-kva.example", false},  // IDNA
       {"https://xn--bcher-kva.example/", "https://xn--bcher-kva.example", false},
       {"blob:https://app.talvo-lab.com/0b1c", "https://app.talvo-lab.com", false},
       {"blob:ftp://example.com/x", "null", true},
@@ -56,7 +56,7 @@ TEST(Origin, SameOriginIsTheTupleOrTheSameOpaqueOrigin) {
       {"https://example.com/", "http://example.com/", false},
       {"https://example.com/", "https://example.com:8443/", false},
       {"https://example.com/", "https://www.example.com/", false},
-      {"https://b\xC3\xBC" "cher.example/", "https://xn--bcher-kva.example/", true},
+      {"https://bücher.example/", "https://xn--bcher-kva.example/", true},
       {"http://[::1]/", "http://[0:0:0:0:0:0:0:1]:80/", true},
       {"http://127.0.0.1/", "http://[::ffff:7f00:1]/", false},  // IPv4 and IPv6 hosts differ
       {"http://2130706433/", "http://127.0.0.1/", true},
