@@ -2,20 +2,19 @@
 
 #include <charconv>
 
+#include "base/ascii.hpp"
+#include "local/csp.hpp"
 #include "talvo/identity.hpp"
 
 namespace talvo {
 namespace {
 
-constexpr std::string_view content_security_policy = "default-src 'none'; base-uri 'none'; frame-ancestors 'none'";
 constexpr std::string_view authors = "";
-
 
 bool is_identifier_text(std::string_view s) {
   if (s.empty()) return false;
   for (char c : s)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '.'))
-      return false;
+    if (!(ascii::is_alphanumeric(c) || c == '-' || c == '.')) return false;
   // Empty dot-separated identifiers are not allowed.
   return s.front() != '.' && s.back() != '.' && s.find("..") == std::string_view::npos;
 }
@@ -63,9 +62,7 @@ Result<std::unique_ptr<AppContext>> build_app_context() {
   c.product_name = std::string(identity::product_name);
   c.version = std::string(identity::version);
   c.identifier = std::string(identity::identifier);
-  c.content_security_policy = std::string(content_security_policy);
-  c.document_folder = "../bootstrap";
-  c.icon_files = {"icons/32x32.png", "icons/128x128.png", "icons/icon.icns", "icons/icon.ico"};
+  c.content_security_policy = std::string(local::default_policy);
 
   // 2. Package information.
   const std::optional<SemanticVersion> version = parse_semantic_version(identity::version);
@@ -81,9 +78,6 @@ Result<std::unique_ptr<AppContext>> build_app_context() {
 
   // 5. The embedded document table, behind its interface.
   ctx->documents = &local::embedded_documents();
-
-  // 6. Plain script pattern, no module script libraries.
-  ctx->script_pattern = ScriptPattern::plain;
   return ctx;
 }
 

@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "bridge/capabilities.hpp"
 #include "local/document_table.hpp"
@@ -17,7 +16,6 @@
 #include "window/default_icon/default_icon.hpp"
 
 namespace talvo {
-
 
 // A semantic version (semver.org 2.0.0).
 struct SemanticVersion {
@@ -30,36 +28,18 @@ struct SemanticVersion {
 // Parses "MAJOR.MINOR.PATCH[-PRE][+BUILD]"; numbers without leading zeros.
 std::optional<SemanticVersion> parse_semantic_version(std::string_view text);
 
-enum class WebViewInstallMode { download_bootstrapper, embed_bootstrapper, offline_installer, fixed_runtime, skip };
-
-struct AssetProtocol {
-  bool enabled = false;
-  std::vector<std::string> allowed_paths;
-};
-
+// What the shell reads of the configuration. Every other setting is the
+// framework's default, which is what the shell does without one: no windows
+// or tray icon of the configuration's own, no development address or policy,
+// no asset protocol, extra headers or script library, the policy completed.
 struct Configuration {
   // identity
   std::string product_name;
   std::string version;
-  std::string identifier;
-  // application
-  std::vector<std::string> windows;      // windows the configuration creates: none
-  std::optional<std::string> tray_icon;  // none
-  bool global_script_library = false;
-  // security
+  std::string identifier;  // names the profile folder
+  // the policy of the local documents
   std::string content_security_policy;
-  std::optional<std::string> development_content_security_policy;
-  bool freeze_prototype = false;
-  bool disable_csp_completion = false;  // automatic completion stays enabled
-  AssetProtocol asset_protocol;
-  std::map<std::string, std::string> extra_response_headers;
-  std::vector<std::string> capabilities;
-  // build and packaging
-  std::optional<std::string> development_url;
-  std::string document_folder;
-  std::vector<std::string> icon_files;
-  WebViewInstallMode webview_install_mode = WebViewInstallMode::download_bootstrapper;
-  bool webview_install_silent = true;
+  // each module's settings by module name: empty
   std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> module_settings;
 };
 
@@ -71,17 +51,12 @@ struct PackageInfo {
   std::string_view package_name;
 };
 
-enum class ScriptPattern { plain, isolation };
-
 struct AppContext {
   Configuration configuration;
   PackageInfo package;
   IconImage default_window_icon;
   const local::DocumentTable* documents = nullptr;  // never null once built
   std::unique_ptr<bridge::CapabilitySet> capabilities;
-  ScriptPattern script_pattern = ScriptPattern::plain;
-  std::vector<std::string> module_script_libraries;  // none
-  std::optional<IconImage> dock_icon;                 // none
 };
 
 // Builds the program's context; fails only if the compiled-in version text

@@ -5,6 +5,7 @@
 
 #include "bridge/names.hpp"
 #include "bridge/text.hpp"
+#include "local/local_origin.hpp"
 #include "talvo/identity.hpp"
 
 namespace talvo::bridge {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/ascii.hpp"
 #include "bridge/names.hpp"
 #include "bridge/text.hpp"
 
@@ -86,9 +87,8 @@ SchemeResponse scheme_method_not_allowed() { return plain_text(405, "only POST a
 
 std::string message_answer_script(const Answer& answer, std::uint32_t callback, std::uint32_t error) {
   // The bridge object's name is a plain identifier: no escapes.
-  static_assert(std::ranges::all_of(names::bridge_object, [](char c) {
-    return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-  }));
+  static_assert(
+      std::ranges::all_of(names::bridge_object, [](char c) { return c == '_' || ascii::is_alphanumeric(c); }));
   std::string script;
   script.reserve(64);
   script.append("window[\"").append(names::bridge_object).append("\"].runCallback(");

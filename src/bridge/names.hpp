@@ -4,8 +4,6 @@
 
 #include <string_view>
 
-#include "local/local_origin.hpp"
-
 namespace talvo::bridge::names {
 
 // On the page's window object.
@@ -30,11 +28,5 @@ inline constexpr std::string_view channel_id_header = "Talvo-Channel-Id";
 // The channel module and its one command.
 inline constexpr std::string_view channel_module = "__TALVO_CHANNEL__";
 inline constexpr std::string_view channel_fetch_command = "plugin:__TALVO_CHANNEL__|fetch";
-
-// The host of the local origin, whose pages count as local.
-inline constexpr std::string_view local_origin_host = "talvo.localhost";
-static_assert(local_origin_host == std::string_view("talvo.localhost") &&
-                  local_origin_host.substr(0, local_origin_host.find('.')) == local::scheme_name,
-              "the local origin's host is the local scheme's name followed by .localhost");
 
 }  // namespace talvo::bridge::names

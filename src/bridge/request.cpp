@@ -4,9 +4,11 @@
 #include <array>
 #include <string_view>
 
+#include "base/ascii.hpp"
 #include "bridge/names.hpp"
 #include "bridge/text.hpp"
 #include "url/percent_encoding.hpp"
+#include "url/url.hpp"
 
 namespace talvo::bridge {
 namespace {
@@ -16,30 +18,29 @@ using Failure = std::unexpected<std::string>;
 constexpr std::string_view octet_stream = "application/octet-stream";
 constexpr std::string_view json_type = "application/json";
 
-// The path of the request URL: after the authority, up to "?" or "#".
+// The path of the request URL as the URL parser gives it; empty when the
+// URL does not parse or its path is opaque. A page invokes from the same
+// few addresses again and again, so the last one read on this thread is
+// kept (the view is good until the next call on this thread): parsing is a
+// pure function of the text.
 std::string_view url_path(std::string_view url) {
-  const auto scheme_end = url.find("://");
-  const std::size_t authority = scheme_end == std::string_view::npos ? 0 : scheme_end + 3;
-  // One pass each (find_first_of would search once per character of its set).
-  const auto first_of = [url](std::size_t from, std::string_view set) {
-    for (std::size_t i = from; i < url.size(); ++i) {
-      if (set.find(url[i]) != std::string_view::npos) return i;
-    }
-    return std::string_view::npos;
-  };
-  const auto path_start = first_of(authority, "/?#");
-  if (path_start == std::string_view::npos || url[path_start] != '/') return {};
-  const auto path_end = first_of(path_start, "?#");
-  return url.substr(path_start, path_end == std::string_view::npos ? url.size() - path_start : path_end - path_start);
+  thread_local std::string last_url;
+  thread_local std::string last_path;
+  thread_local bool read = false;
+  if (!read || url != last_url) {
+    const auto parsed = url::parse(url);
+    last_path = parsed && !parsed->has_opaque_path() ? parsed->pathname() : std::string();
+    last_url = url;
+    read = true;
+  }
+  return last_path;
 }
 
 // HTTP token code points, as a table: every request's Content-Type is read
 // through it.
 constexpr auto token_code_points = [] {
   std::array<bool, 256> table{};
-  for (int c = '0'; c <= '9'; ++c) table[static_cast<std::size_t>(c)] = true;
-  for (int c = 'a'; c <= 'z'; ++c) table[static_cast<std::size_t>(c)] = true;
-  for (int c = 'A'; c <= 'Z'; ++c) table[static_cast<std::size_t>(c)] = true;
+  for (int c = 0; c < 128; ++c) table[static_cast<std::size_t>(c)] = ascii::is_alphanumeric(static_cast<char>(c));
   for (const char c : std::string_view("!#$%&'*+-.^_`|~")) table[static_cast<unsigned char>(c)] = true;
   return table;
 }();
@@ -49,12 +50,7 @@ bool is_token(std::string_view text) {
          std::ranges::all_of(text, [](char c) { return token_code_points[static_cast<unsigned char>(c)]; });
 }
 
-std::string_view trim_http_whitespace(std::string_view text) {
-  constexpr std::string_view ws = " \t\r\n";
-  const auto first = text.find_first_not_of(ws);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(ws) - first + 1);
-}
+using ascii::trim_http_whitespace;
 
 // WHATWG MIME Sniffing, "parse a MIME type", as far as telling a MIME type
 // from anything else: a token type, "/", a token subtype, then parameters.
@@ -144,9 +140,9 @@ std::expected<Invocation, std::string> read_request(const SchemeRequest& request
   invocation.error = *error;
 
   // 6. The payload, by content type; parameters make a type unknown here.
-  if (equals_ignoring_ascii_case(content_type, octet_stream)) {
+  if (ascii::equals_ignoring_case(content_type, octet_stream)) {
     invocation.payload = request.body;
-  } else if (equals_ignoring_ascii_case(content_type, json_type)) {
+  } else if (ascii::equals_ignoring_case(content_type, json_type)) {
     auto json = parse_json_body(request.body);
     if (!json) return Failure(std::move(json.error()));
     invocation.payload = std::move(*json);

@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <charconv>
 
+#include "base/ascii.hpp"
+
 namespace talvo::bridge {
-namespace {
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
 
 bool is_visible_text(std::string_view value) {
   return std::ranges::all_of(value, [](char c) {
@@ -19,7 +16,7 @@ bool is_visible_text(std::string_view value) {
 
 std::optional<std::uint32_t> parse_u32(std::string_view text) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; })) {
+  if (text.empty() || !std::ranges::all_of(text, ascii::is_digit)) {
     return std::nullopt;
   }
   std::uint32_t value = 0;
@@ -28,15 +25,10 @@ std::optional<std::uint32_t> parse_u32(std::string_view text) {
   return value;
 }
 
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::ranges::equal(a, b, [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
-}
-
 const std::string* find_header(std::span<const std::pair<std::string, std::string>> headers,
                                std::string_view name) {
   for (const auto& [key, value] : headers) {
-    if (equals_ignoring_ascii_case(key, name)) return &value;
+    if (ascii::equals_ignoring_case(key, name)) return &value;
   }
   return nullptr;
 }

@@ -18,9 +18,6 @@ bool is_visible_text(std::string_view value);
 // An optional "+" and decimal digits only, within 32 bits unsigned.
 std::optional<std::uint32_t> parse_u32(std::string_view text);
 
-// Equality ignoring ASCII case (header names, MIME types).
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
-
 // The first header of that name, compared ignoring ASCII case.
 const std::string* find_header(std::span<const std::pair<std::string, std::string>> headers,
                                std::string_view name);

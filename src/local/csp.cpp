@@ -4,19 +4,12 @@
 #include <array>
 #include <charconv>
 
+#include "base/ascii.hpp"
 #include "local/nonce_placeholders.hpp"
 #include "sys/random.hpp"
 
 namespace talvo::local {
 namespace {
-
-bool is_ascii_whitespace(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_ascii_whitespace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_ascii_whitespace(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 std::string decimal(std::uint64_t value) {
   std::array<char, 20> digits{};
@@ -48,7 +41,7 @@ DirectiveMap DirectiveMap::parse(std::string_view policy) {
   std::size_t start = 0;
   while (start <= policy.size()) {
     const std::size_t end = std::min(policy.find(';', start), policy.size());
-    const std::string_view piece = trim(policy.substr(start, end - start));
+    const std::string_view piece = ascii::trim(policy.substr(start, end - start));
     start = end + 1;
     // NOTE: an empty piece (as after a final ";") names no directive, as in
     // CSP's "parse a serialized CSP"; keeping it would render a stray space.

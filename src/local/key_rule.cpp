@@ -2,16 +2,16 @@
 
 #include <cstddef>
 
+#include "base/ascii.hpp"
+
 namespace talvo::local {
 namespace {
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 // The length of a leading drive ("C:") or share ("\\server\share") prefix.
 std::size_t prefix_length(std::string_view name) {
-  if (name.size() >= 2 && is_ascii_letter(name[0]) && name[1] == ':') return 2;
+  if (name.size() >= 2 && ascii::is_alpha(name[0]) && name[1] == ':') return 2;
   if (name.size() > 2 && is_separator(name[0]) && is_separator(name[1]) && !is_separator(name[2])) {
     std::size_t i = 2;
     while (i < name.size() && !is_separator(name[i])) ++i;  // server

@@ -13,11 +13,11 @@ namespace talvo::local {
 // (http://talvo.localhost on Windows, talvo://localhost on Linux).
 inline constexpr std::string_view scheme_name = local_scheme_name;
 
-// "talvo.localhost": the local origin's host in the localhost_host form.
-std::string_view local_origin_host();
+// The local origin's host: "talvo.localhost" in the localhost_host form.
+std::string local_origin_host(SchemeTransport transport = {});
 
-// What follows the local origin in `url`, cut at the first "?" or "#";
-// empty for any other URL (another host or a port after it).
+// The path of `url` when it is of the local origin, else empty (see
+// scheme_request_path).
 std::string request_path(std::string_view url, SchemeTransport transport = {});
 
 }  // namespace talvo::local

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 
+#include "base/ascii.hpp"
+
 namespace talvo::local {
 namespace {
 
@@ -13,9 +15,7 @@ using namespace std::string_view_literals;
 
 using Bytes = std::span<const std::uint8_t>;
 
-bool is_whitespace_byte(std::uint8_t b) { return b == 0x09 || b == 0x0A || b == 0x0C || b == 0x0D || b == 0x20; }
-
-std::uint8_t ascii_upper(std::uint8_t b) { return (b >= 'a' && b <= 'z') ? static_cast<std::uint8_t>(b - 0x20) : b; }
+bool is_whitespace_byte(std::uint8_t b) { return ascii::is_whitespace(static_cast<char>(b)); }
 
 // Bytes at `offset` equal `pattern`, compared under `mask` (all bits when
 // the mask is empty).
@@ -47,7 +47,7 @@ bool is_html(Bytes bytes) {
     if (bytes.size() - start <= tag.size()) continue;
     bool equal = true;
     for (std::size_t i = 0; i < tag.size() && equal; ++i) {
-      equal = ascii_upper(bytes[start + i]) == static_cast<std::uint8_t>(tag[i]);
+      equal = ascii::to_upper(static_cast<char>(bytes[start + i])) == tag[i];
     }
     const auto next = bytes[start + tag.size()];
     if (equal && (next == ' ' || next == '>')) return true;

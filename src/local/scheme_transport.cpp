@@ -1,15 +1,31 @@
 #include "local/scheme_transport.hpp"
 
-#include <variant>
+#include <utility>
 
 namespace talvo::local {
 
+url::Origin origin_of_scheme(std::string_view name, SchemeTransport transport) {
+  if (transport.form == SchemeForm::own_scheme) {
+    return url::Origin::tuple(std::string(name), url::OpaqueHost{"localhost"});
+  }
+  std::string host(name);
+  host += ".localhost";
+  return url::Origin::tuple(transport.https ? "https" : "http", url::Domain{std::move(host)});
+}
+
 std::string scheme_origin(std::string_view name, SchemeTransport transport) {
-  const SchemeAddressPattern pattern = scheme_address_pattern(transport);
-  std::string origin = pattern.prefix;
-  origin += name;
-  origin += pattern.suffix;
-  return origin;
+  return origin_of_scheme(name, transport).serialize();
+}
+
+std::string scheme_host(std::string_view name, SchemeTransport transport) {
+  return url::serialize_host(*origin_of_scheme(name, transport).host());
+}
+
+url::Origin address_origin(const url::Url& address, SchemeTransport transport) {
+  if (transport.form == SchemeForm::own_scheme && !address.is_special() && address.host()) {
+    return url::Origin::tuple(std::string(address.scheme()), *address.host(), address.port());
+  }
+  return url::origin_of(address);
 }
 
 SchemeOrigins scheme_origins(SchemeTransport transport) {
@@ -22,28 +38,50 @@ SchemeAddressPattern scheme_address_pattern(SchemeTransport transport) {
 }
 
 bool is_scheme_page(const url::Url& page, std::string_view name, SchemeTransport transport) {
-  const auto& host = page.host();
-  if (!host) return false;
-  if (transport.form == SchemeForm::own_scheme) {
-    const auto* opaque = std::get_if<url::OpaqueHost>(&*host);
-    return page.scheme() == name && opaque != nullptr && opaque->text == "localhost";
-  }
-  if (page.scheme() != "http" && page.scheme() != "https") return false;
-  const auto* domain = std::get_if<url::Domain>(&*host);
-  return domain != nullptr && domain->name.size() == name.size() + 10 && domain->name.starts_with(name) &&
-         domain->name.ends_with(".localhost");
+  // NOTE: judged by the page's own address, so a blob: page never counts,
+  // whichever origin made it.
+  const std::string_view scheme = page.scheme();
+  if (transport.form == SchemeForm::own_scheme ? scheme != name : scheme != "http" && scheme != "https") return false;
+  // The scheme's host, on any port and in the localhost_host form over
+  // either scheme.
+  const url::Origin origin = address_origin(page, transport);
+  return origin.host() != nullptr && *origin.host() == *origin_of_scheme(name, transport).host();
 }
 
+namespace {
+
+std::string parsed_request_path(std::string_view url, std::string_view name, SchemeTransport transport) {
+  const auto address = url::parse(url);
+  const url::Origin origin = origin_of_scheme(name, transport);
+  // Only an address of the scheme's own origin, named without credentials,
+  // has a path here: the scheme is checked first, since a blob: address
+  // has the origin of the address in its path.
+  if (!address || address->scheme() != origin.scheme() || !address->username().empty() ||
+      !address->password().empty() || address_origin(*address, transport) != origin) {
+    return {};
+  }
+  return address->pathname();
+}
+
+}  // namespace
+
 std::string scheme_request_path(std::string_view url, std::string_view name, SchemeTransport transport) {
-  const std::string origin = scheme_origin(name, transport);
-  url = url.substr(0, url.find_first_of("?#"));
-  if (!url.starts_with(origin)) return {};
-  const std::string_view path = url.substr(origin.size());
-  // NOTE: "http://talvo.localhost.example/" or "...localhost:8080/" starts
-  // with the same text but names another host or port: only a path (or
-  // nothing) may follow the origin.
-  if (!path.empty() && path.front() != '/') return {};
-  return std::string(path);
+  // OPTIMIZATION: a page asks for the same few addresses again and again, so
+  // the last answer on this thread is kept: it is a pure function of its
+  // arguments, and the parse is a tenth of a whole local answer.
+  thread_local struct {
+    std::string url, name, path;
+    SchemeTransport transport;
+    bool read = false;
+  } last;
+  if (!last.read || url != last.url || name != last.name || transport != last.transport) {
+    last.path = parsed_request_path(url, name, transport);
+    last.url = url;
+    last.name = name;
+    last.transport = transport;
+    last.read = true;
+  }
+  return last.path;
 }
 
 }  // namespace talvo::local

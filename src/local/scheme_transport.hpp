@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "url/origin.hpp"
 #include "url/url.hpp"
 
 namespace talvo::local {
@@ -27,8 +28,20 @@ struct SchemeTransport {
 inline constexpr std::string_view local_scheme_name = "talvo";
 inline constexpr std::string_view ipc_scheme_name = "ipc";
 
-// The origin text of scheme `name`, without a trailing slash.
+// The origin of scheme `name`: (http or https, NAME.localhost) in the
+// localhost_host form, (NAME, localhost) in the own_scheme form; no port.
+url::Origin origin_of_scheme(std::string_view name, SchemeTransport transport);
+
+// Its serialisation (no trailing slash), and its host's.
 std::string scheme_origin(std::string_view name, SchemeTransport transport);
+std::string scheme_host(std::string_view name, SchemeTransport transport);
+
+// The origin the web view gives a document or request at `address`: the
+// URL's origin, except that in the own_scheme form the engine gives the URLs
+// of the schemes registered with it (the shell's are the only ones that load)
+// the tuple origin of their scheme, host and port, where the URL standard
+// has an opaque one.
+url::Origin address_origin(const url::Url& address, SchemeTransport transport);
 
 // The origins of the shell's two schemes.
 struct SchemeOrigins {
@@ -49,8 +62,10 @@ SchemeAddressPattern scheme_address_pattern(SchemeTransport transport);
 // served there by anyone but the web view's own handler).
 bool is_scheme_page(const url::Url& page, std::string_view name, SchemeTransport transport);
 
-// What follows scheme `name`'s origin in `url`, cut at the first "?" or
-// "#"; empty for any other URL (another scheme, host or a port after it).
+// The path of `url` as the URL parser gives it (dot segments resolved, "/"
+// for a special URL named without one) when `url` is of scheme `name`'s
+// origin; empty for any other URL (another scheme, host or port, or
+// credentials).
 std::string scheme_request_path(std::string_view url, std::string_view name, SchemeTransport transport);
 
 }  // namespace talvo::local

@@ -1,21 +1,13 @@
 #include "local/webview_origin.hpp"
 
+#include "url/origin.hpp"
+
 namespace talvo::local {
 
 std::string webview_origin(const url::Url& first_address, SchemeTransport transport) {
   const std::string_view scheme = first_address.scheme();
   if (scheme == "data") return "null";
-  if (scheme == "http" || scheme == "https") {
-    const auto& host = first_address.host();
-    if (!host || std::holds_alternative<url::EmptyHost>(*host)) return "null";
-    std::string origin = std::string(scheme) + "://" + url::serialize_host(*host);
-    // The parser stores no port when it equals the scheme's default.
-    if (const auto port = first_address.port(); port && port != first_address.default_port()) {
-      origin += ':';
-      origin += std::to_string(*port);
-    }
-    return origin;
-  }
+  if (scheme == "http" || scheme == "https") return url::origin_of(first_address).serialize();
   return scheme_origin(scheme, transport);
 }
 

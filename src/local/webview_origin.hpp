@@ -9,9 +9,9 @@
 
 namespace talvo::local {
 
-// data: "null"; http(s) with a host: scheme://host[:port] with a port
-// other than the default; http(s) without a host: "null"; any other scheme
-// S: S's origin under `transport`.
+// data: "null"; http(s): the address's origin (scheme://host, and :port
+// when it is not the default); any other scheme S: S's origin under
+// `transport`.
 std::string webview_origin(const url::Url& first_address, SchemeTransport transport);
 // The same in the localhost_host form: "http://S.localhost" ("https://"
 // when `https_scheme`).

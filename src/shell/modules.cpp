@@ -13,9 +13,11 @@ class NamedModule final : public Module {
   std::string name_;
 };
 
-}  // namespace
-
+// The built-in modules own commands that no page can reach (nothing is ever
+// granted to them), so each is its name and takes any settings.
 std::unique_ptr<Module> make_named_module(std::string_view name) { return std::make_unique<NamedModule>(name); }
+
+}  // namespace
 
 std::vector<std::unique_ptr<Module>> builtin_modules() {
   std::vector<std::unique_ptr<Module>> out;

@@ -30,9 +30,6 @@ inline constexpr std::array<std::string_view, 8> builtin_module_names{
 // The page bridge's message channel, registered after the built-in modules.
 inline constexpr std::string_view channel_module_name = "channel";
 
-// A module that only has a name and accepts any settings.
-std::unique_ptr<Module> make_named_module(std::string_view name);
-
 // The built-in modules followed by the channel module.
 std::vector<std::unique_ptr<Module>> builtin_modules();
 

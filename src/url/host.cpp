@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "base/ascii.hpp"
 #include "url/idna.hpp"
 #include "url/percent_encoding.hpp"
 
@@ -39,18 +40,9 @@ bool is_forbidden_domain_code_point(char c) noexcept {
   return (forbidden[static_cast<unsigned char>(c)] & forbidden_domain) != 0;
 }
 
-bool is_ascii_digit(char c) noexcept { return c >= '0' && c <= '9'; }
-
-int hex_digit(char c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-char ascii_lower(char c) noexcept {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using ascii::hex_value;
+using ascii::is_digit;
+using ascii::to_lower;
 
 // IPv4 number parser. Values beyond 2^32 saturate; the caller fails them.
 std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
@@ -66,7 +58,7 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
   if (input.empty()) return 0;
   std::uint64_t value = 0;
   for (const char c : input) {
-    const int d = hex_digit(c);
+    const int d = hex_value(c);
     if (d < 0 || static_cast<unsigned>(d) >= radix) return std::nullopt;
     value = value * radix + static_cast<unsigned>(d);
     if (value > 0xFFFFFFFFull) value = 0x100000000ull;  // saturate
@@ -96,7 +88,7 @@ std::optional<std::string> domain_to_ascii(std::string_view domain) {
   std::optional<std::string> result;
   if (ascii) {
     result.emplace(domain);
-    for (char& c : *result) c = ascii_lower(c);
+    for (char& c : *result) c = to_lower(c);
   } else {
     result = uts46_to_ascii(domain);
   }
@@ -117,9 +109,9 @@ bool ends_in_a_number(std::string_view input) {
   const auto last = dot == std::string_view::npos ? input : input.substr(dot + 1);
   // OPTIMIZATION: a number, decimal, octal or "0x" hex, starts with a digit;
   // so the last label of most names is rejected by its first byte.
-  if (last.empty() || !is_ascii_digit(last.front())) return false;
+  if (last.empty() || !is_digit(last.front())) return false;
   bool digits = true;
-  for (const char c : last) digits = digits && is_ascii_digit(c);
+  for (const char c : last) digits = digits && is_digit(c);
   if (digits) return true;
   return parse_ipv4_number(last).has_value();
 }
@@ -176,8 +168,8 @@ std::optional<Ipv6> parse_ipv6(std::string_view input) {
       continue;
     }
     unsigned value = 0, length = 0;
-    while (length < 4 && !eof() && hex_digit(input[p]) >= 0) {
-      value = value * 0x10 + static_cast<unsigned>(hex_digit(input[p]));
+    while (length < 4 && !eof() && hex_value(input[p]) >= 0) {
+      value = value * 0x10 + static_cast<unsigned>(hex_value(input[p]));
       ++p;
       ++length;
     }
@@ -195,8 +187,8 @@ std::optional<Ipv6> parse_ipv6(std::string_view input) {
             return std::nullopt;
           }
         }
-        if (eof() || !is_ascii_digit(input[p])) return std::nullopt;
-        while (!eof() && is_ascii_digit(input[p])) {
+        if (eof() || !is_digit(input[p])) return std::nullopt;
+        while (!eof() && is_digit(input[p])) {
           const auto number = static_cast<unsigned>(input[p] - '0');
           if (!ipv4_piece) {
             ipv4_piece = number;
@@ -266,7 +258,7 @@ std::expected<Host, ParseError> parse_host(std::string_view input, bool is_opaqu
       return Host{*v4};
     }
     Domain domain{std::string(input)};
-    for (char& c : domain.name) c = ascii_lower(c);
+    for (char& c : domain.name) c = to_lower(c);
     return Host{std::move(domain)};
   }
   // Step 4-5: percent-decode, UTF-8 decode without BOM, domain to ASCII.

@@ -19,6 +19,7 @@
 #include <string>
 #include <utility>
 
+#include "base/ascii.hpp"
 #include "url/host.hpp"
 #include "url/percent_encoding.hpp"
 #include "url/url.hpp"
@@ -51,20 +52,11 @@ enum class State {
 
 constexpr char eof = '\0';  // `at()` past the end; real NULs are checked by index
 
-bool is_alpha(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
-bool is_scheme_code_point(char c) noexcept {
-  return is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.';
-}
-char lower(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+using ascii::is_alpha;
+using ascii::is_digit;
+using ascii::equals_ignoring_case;
 
-bool iequals(std::string_view a, std::string_view b) noexcept {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
+bool is_scheme_code_point(char c) noexcept { return ascii::is_alphanumeric(c) || c == '+' || c == '-' || c == '.'; }
 
 // OPTIMIZATION: most segments are neither; they are told apart by their
 // length and first byte before any comparison.
@@ -72,11 +64,12 @@ bool may_be_dots(std::string_view s) noexcept {
   return !s.empty() && s.size() <= 6 && (s[0] == '.' || s[0] == '%');
 }
 bool is_single_dot(std::string_view s) noexcept {
-  return may_be_dots(s) && (s == "." || iequals(s, "%2e"));
+  return may_be_dots(s) && (s == "." || equals_ignoring_case(s, "%2e"));
 }
 bool is_double_dot(std::string_view s) noexcept {
   return may_be_dots(s) &&
-         (s == ".." || iequals(s, ".%2e") || iequals(s, "%2e.") || iequals(s, "%2e%2e"));
+         (s == ".." || equals_ignoring_case(s, ".%2e") || equals_ignoring_case(s, "%2e.") ||
+          equals_ignoring_case(s, "%2e%2e"));
 }
 
 // "Windows drive letter": an ASCII alpha and ':' or '|'; normalized: ':' only.
@@ -424,7 +417,7 @@ std::expected<Url, ParseError> Parser::run() {
     switch (state_) {
       case State::scheme_start:
         if (is_alpha(ch)) {
-          out_ += lower(ch);  // the scheme is written as it is read
+          out_ += ascii::to_lower(ch);  // the scheme is written as it is read
           state_ = State::scheme;
         } else {
           state_ = State::no_scheme;
@@ -439,7 +432,7 @@ std::expected<Url, ParseError> Parser::run() {
           while (q < input_.size() && is_scheme_code_point(input_[q])) ++q;
           const std::size_t from = out_.size();
           out_.append(input_at(p_, q - p_));
-          for (std::size_t i = from; i < out_.size(); ++i) out_[i] = lower(out_[i]);
+          for (std::size_t i = from; i < out_.size(); ++i) out_[i] = ascii::to_lower(out_[i]);
           p_ = q - 1;
         } else if (ch == ':' && !at_eof()) {
           set_scheme(out_);

@@ -3,17 +3,14 @@
 #include <array>
 #include <cstdint>
 
+#include "base/ascii.hpp"
+
 namespace talvo::url {
 namespace {
 
 constexpr char hex_upper[] = "0123456789ABCDEF";
 
-int hex_value(char c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+using ascii::hex_value;
 
 // Length of the well-formed UTF-8 sequence at the start of `s`, or 0 when it
 // starts with an ill-formed one; `bad` is then the length of its maximal

@@ -1,8 +1,9 @@
-// WHATWG URL Standard: the origin and the getters of the URL API, all cut
-// from the serialization the parser made (see url.hpp).
+// WHATWG URL Standard: the getters of the URL API, all cut from the
+// serialization the parser made (see url.hpp); the origin is url/origin's.
 #include <charconv>
 #include <string>
 
+#include "url/origin.hpp"
 #include "url/url.hpp"
 
 namespace talvo::url {
@@ -86,24 +87,7 @@ std::vector<std::string_view> Url::path_segments() const {
   return segments;
 }
 
-std::string Url::origin() const {
-  const std::string_view s = scheme();
-  if (s == "blob") {
-    // The origin of the URL in the blob URL's path, for http and https only.
-    const auto inner = parse(path_view());
-    if (inner && (inner->scheme() == "http" || inner->scheme() == "https")) return inner->origin();
-    return "null";
-  }
-  if (!special_scheme_port(s) || !host_) return "null";  // opaque origin
-  // scheme "://" host [":" port]: the serialization without the credentials.
-  const std::string_view scheme_and_slashes = part(0, scheme_end_ + 3);
-  const std::string_view host_and_port = part(host_start_, path_start_);
-  std::string out;
-  out.reserve(scheme_and_slashes.size() + host_and_port.size());
-  out += scheme_and_slashes;
-  out += host_and_port;
-  return out;
-}
+std::string Url::origin() const { return origin_of(*this).serialize(); }
 
 std::string Url::host_text() const {
   return host_ ? std::string(part(host_start_, path_start_)) : std::string();

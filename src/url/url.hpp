@@ -71,7 +71,7 @@ class Url {
 
   // Serialisations, as the URL API of a browser reports them.
   [[nodiscard]] std::string href() const { return href_; }  // the URL serializer
-  [[nodiscard]] std::string origin() const;     // ASCII serialisation of the origin, "null" when opaque
+  [[nodiscard]] std::string origin() const;     // the serialisation of origin_of(*this) (url/origin.hpp)
   [[nodiscard]] std::string pathname() const { return std::string(path_view()); }  // the URL path serializer
   [[nodiscard]] std::string host_text() const;  // "host" getter: host[:port]
   [[nodiscard]] std::string hostname() const;   // "hostname" getter

@@ -13,24 +13,8 @@ TEST(AppContext, EveryValueOfItsTables) {
   EXPECT_EQ(c.product_name, "TALVO Desktop");
   EXPECT_EQ(c.version, "0.1.0");
   EXPECT_EQ(c.identifier, "com.talvo-lab.desktop");
-  EXPECT_TRUE(c.windows.empty());
-  EXPECT_FALSE(c.tray_icon);
-  EXPECT_FALSE(c.global_script_library);
   EXPECT_EQ(c.content_security_policy, "default-src 'none'; base-uri 'none'; frame-ancestors 'none'");
   EXPECT_EQ(c.content_security_policy.size(), 59u);
-  EXPECT_FALSE(c.development_content_security_policy);
-  EXPECT_FALSE(c.freeze_prototype);
-  EXPECT_FALSE(c.disable_csp_completion);
-  EXPECT_FALSE(c.asset_protocol.enabled);
-  EXPECT_TRUE(c.asset_protocol.allowed_paths.empty());
-  EXPECT_TRUE(c.extra_response_headers.empty());
-  EXPECT_TRUE(c.capabilities.empty());
-  EXPECT_FALSE(c.development_url);
-  EXPECT_EQ(c.document_folder, "../bootstrap");
-  EXPECT_EQ(c.icon_files, (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png", "icons/icon.icns",
-                                                     "icons/icon.ico"}));
-  EXPECT_EQ(c.webview_install_mode, WebViewInstallMode::download_bootstrapper);
-  EXPECT_TRUE(c.webview_install_silent);
   EXPECT_TRUE(c.module_settings.empty());
 
   EXPECT_EQ(ctx.package.name, "TALVO Desktop");
@@ -49,9 +33,6 @@ TEST(AppContext, EveryValueOfItsTables) {
   ASSERT_NE(ctx.capabilities, nullptr);
   EXPECT_FALSE(ctx.capabilities->has_application_rules());
   EXPECT_FALSE(ctx.capabilities->lookup("plugin:app|version", "talvo", "talvo", "https://app.talvo-lab.com"));
-  EXPECT_EQ(ctx.script_pattern, ScriptPattern::plain);
-  EXPECT_TRUE(ctx.module_script_libraries.empty());
-  EXPECT_FALSE(ctx.dock_icon);
 }
 
 TEST(SemanticVersion, ParsesOnlyValidVersions) {

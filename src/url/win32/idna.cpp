@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "base/ascii.hpp"
 #include "url/idna.hpp"
 
 namespace talvo::url {
@@ -38,7 +39,7 @@ std::optional<std::string> uts46_to_ascii(std::string_view domain) {
   for (const wchar_t c : ascii) {
     if (c > 0x7F) return std::nullopt;
     const char b = static_cast<char>(c);
-    out += (b >= 'A' && b <= 'Z') ? static_cast<char>(b - 'A' + 'a') : b;
+    out += ascii::to_lower(b);
   }
   return out;
 }

@@ -4,6 +4,7 @@
 // Properties checked on every input:
 // - parsing never crashes or trips a sanitizer;
 // - a parsed URL's href is printable ASCII and parses again to the same href;
+// - a tuple origin's serialisation parses again to the same origin;
 // - every address the navigation check allows is HTTPS to exactly the
 //   service host, with no port, no user name and no password.
 #include <cstddef>
@@ -15,6 +16,7 @@
 
 #include "rules/navigation_rules.hpp"
 #include "talvo/identity.hpp"
+#include "url/origin.hpp"
 #include "url/url.hpp"
 
 namespace {
@@ -31,7 +33,12 @@ void check_serialization(const talvo::url::Url& url) {
   require(again->href() == href);
   // The getters agree with the serialization they are cut from.
   require(href.starts_with(url.protocol()));
-  (void)url.origin();
+  const talvo::url::Origin origin = talvo::url::origin_of(url);
+  require(url.origin() == origin.serialize());
+  if (!origin.is_opaque()) {
+    const auto from_text = talvo::url::parse(origin.serialize());
+    require(from_text.has_value() && talvo::url::origin_of(*from_text) == origin);
+  }
 }
 
 void check_navigation(std::string_view address) {

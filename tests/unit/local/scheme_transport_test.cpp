@@ -50,6 +50,8 @@ TEST(SchemeTransport, PagesOfTheLocalOrigin) {
       {"ipc://localhost/", false, false},
       {"https://app.talvo-lab.com/", false, false},
       {"talvo:localhost", false, false},
+      {"blob:http://talvo.localhost/0b1c", false, false},  // judged by its own address
+      {"talvo://localhost:8080/", false, true},
   };
   for (const auto& c : cases) {
     const auto page = url::parse(c.page);
@@ -57,6 +59,36 @@ TEST(SchemeTransport, PagesOfTheLocalOrigin) {
     EXPECT_EQ(is_scheme_page(*page, local_scheme_name, windows_http), c.windows) << c.page;
     EXPECT_EQ(is_scheme_page(*page, local_scheme_name, own), c.linux_form) << c.page;
   }
+}
+
+TEST(SchemeTransport, TheWebViewsOriginOfAnAddress) {
+  const struct {
+    const char* address;
+    SchemeTransport transport;
+    const char* origin;  // serialised
+    bool local;          // same origin as the local scheme's
+  } cases[] = {
+      {"http://talvo.localhost/index.html", windows_http, "http://talvo.localhost", true},
+      {"http://TALVO.localhost:80/", windows_http, "http://talvo.localhost", true},
+      {"https://talvo.localhost/", windows_http, "https://talvo.localhost", false},
+      {"https://talvo.localhost/", windows_https, "https://talvo.localhost", true},
+      {"http://talvo.localhost:8080/", windows_http, "http://talvo.localhost:8080", false},
+      {"talvo://localhost/", windows_http, "null", false},  // no such scheme there: opaque
+      {"talvo://localhost/index.html", own, "talvo://localhost", true},
+      {"ipc://localhost/cmd", own, "ipc://localhost", false},
+      {"talvo://localhost:1/", own, "talvo://localhost:1", false},
+      {"http://talvo.localhost/", own, "http://talvo.localhost", false},
+      {"data:text/html,x", own, "null", false},
+  };
+  for (const auto& c : cases) {
+    const auto address = url::parse(c.address);
+    ASSERT_TRUE(address.has_value()) << c.address;
+    const url::Origin origin = address_origin(*address, c.transport);
+    EXPECT_EQ(origin.serialize(), c.origin) << c.address;
+    EXPECT_EQ(origin == origin_of_scheme(local_scheme_name, c.transport), c.local) << c.address;
+  }
+  EXPECT_EQ(scheme_host(local_scheme_name, windows_https), "talvo.localhost");
+  EXPECT_EQ(scheme_host(ipc_scheme_name, own), "localhost");
 }
 
 TEST(SchemeTransport, RequestPathsOfTheOwnSchemeForm) {
