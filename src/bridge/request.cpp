@@ -8,7 +8,6 @@
 #include "bridge/names.hpp"
 #include "bridge/text.hpp"
 #include "url/percent_encoding.hpp"
-#include "url/url.hpp"
 
 namespace talvo::bridge {
 namespace {
@@ -18,22 +17,21 @@ using Failure = std::unexpected<std::string>;
 constexpr std::string_view octet_stream = "application/octet-stream";
 constexpr std::string_view json_type = "application/json";
 
-// The path of the request URL as the URL parser gives it; empty when the
-// URL does not parse or its path is opaque. A page invokes from the same
-// few addresses again and again, so the last one read on this thread is
-// kept (the view is good until the next call on this thread): parsing is a
-// pure function of the text.
+// The path of the request URL: after the authority, up to "?" or "#".
 std::string_view url_path(std::string_view url) {
-  thread_local std::string last_url;
-  thread_local std::string last_path;
-  thread_local bool read = false;
-  if (!read || url != last_url) {
-    const auto parsed = url::parse(url);
-    last_path = parsed && !parsed->has_opaque_path() ? parsed->pathname() : std::string();
-    last_url = url;
-    read = true;
-  }
-  return last_path;
+  const auto scheme_end = url.find("://");
+  const std::size_t authority = scheme_end == std::string_view::npos ? 0 : scheme_end + 3;
+  // One pass each (find_first_of would search once per character of its set).
+  const auto first_of = [url](std::size_t from, std::string_view set) {
+    for (std::size_t i = from; i < url.size(); ++i) {
+      if (set.find(url[i]) != std::string_view::npos) return i;
+    }
+    return std::string_view::npos;
+  };
+  const auto path_start = first_of(authority, "/?#");
+  if (path_start == std::string_view::npos || url[path_start] != '/') return {};
+  const auto path_end = first_of(path_start, "?#");
+  return url.substr(path_start, path_end == std::string_view::npos ? url.size() - path_start : path_end - path_start);
 }
 
 // HTTP token code points, as a table: every request's Content-Type is read

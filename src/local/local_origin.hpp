@@ -16,8 +16,8 @@ inline constexpr std::string_view scheme_name = local_scheme_name;
 // The local origin's host: "talvo.localhost" in the localhost_host form.
 std::string local_origin_host(SchemeTransport transport = {});
 
-// The path of `url` when it is of the local origin, else empty (see
-// scheme_request_path).
+// What follows the local origin in `url`, cut at the first "?" or "#";
+// empty for any other URL (another host or a port after it).
 std::string request_path(std::string_view url, SchemeTransport transport = {});
 
 }  // namespace talvo::local

@@ -48,40 +48,16 @@ bool is_scheme_page(const url::Url& page, std::string_view name, SchemeTransport
   return origin.host() != nullptr && *origin.host() == *origin_of_scheme(name, transport).host();
 }
 
-namespace {
-
-std::string parsed_request_path(std::string_view url, std::string_view name, SchemeTransport transport) {
-  const auto address = url::parse(url);
-  const url::Origin origin = origin_of_scheme(name, transport);
-  // Only an address of the scheme's own origin, named without credentials,
-  // has a path here: the scheme is checked first, since a blob: address
-  // has the origin of the address in its path.
-  if (!address || address->scheme() != origin.scheme() || !address->username().empty() ||
-      !address->password().empty() || address_origin(*address, transport) != origin) {
-    return {};
-  }
-  return address->pathname();
-}
-
-}  // namespace
-
 std::string scheme_request_path(std::string_view url, std::string_view name, SchemeTransport transport) {
-  // OPTIMIZATION: a page asks for the same few addresses again and again, so
-  // the last answer on this thread is kept: it is a pure function of its
-  // arguments, and the parse is a tenth of a whole local answer.
-  thread_local struct {
-    std::string url, name, path;
-    SchemeTransport transport;
-    bool read = false;
-  } last;
-  if (!last.read || url != last.url || name != last.name || transport != last.transport) {
-    last.path = parsed_request_path(url, name, transport);
-    last.url = url;
-    last.name = name;
-    last.transport = transport;
-    last.read = true;
-  }
-  return last.path;
+  const std::string origin = scheme_origin(name, transport);
+  url = url.substr(0, url.find_first_of("?#"));
+  if (!url.starts_with(origin)) return {};
+  const std::string_view path = url.substr(origin.size());
+  // NOTE: "http://talvo.localhost.example/" or "...localhost:8080/" starts
+  // with the same text but names another host or port: only a path (or
+  // nothing) may follow the origin.
+  if (!path.empty() && path.front() != '/') return {};
+  return std::string(path);
 }
 
 }  // namespace talvo::local

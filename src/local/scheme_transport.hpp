@@ -62,10 +62,8 @@ SchemeAddressPattern scheme_address_pattern(SchemeTransport transport);
 // served there by anyone but the web view's own handler).
 bool is_scheme_page(const url::Url& page, std::string_view name, SchemeTransport transport);
 
-// The path of `url` as the URL parser gives it (dot segments resolved, "/"
-// for a special URL named without one) when `url` is of scheme `name`'s
-// origin; empty for any other URL (another scheme, host or port, or
-// credentials).
+// What follows scheme `name`'s origin in `url`, cut at the first "?" or
+// "#"; empty for any other URL (another scheme, host or a port after it).
 std::string scheme_request_path(std::string_view url, std::string_view name, SchemeTransport transport);
 
 }  // namespace talvo::local

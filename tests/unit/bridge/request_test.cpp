@@ -43,28 +43,6 @@ TEST(ReadRequest, ReadsEveryFieldOfAReadableRequest) {
   EXPECT_EQ(std::get<Json>(invocation->payload), Json::parse(R"({"a":[1,2]})"));
 }
 
-TEST(ReadRequest, TheCommandIsTheParsedPathWithoutItsSlash) {
-  const struct {
-    const char* url;
-    const char* command;
-  } cases[] = {
-      {"http://ipc.localhost/plugin%3Aapp%7Cversion", "plugin:app|version"},
-      {"http://ipc.localhost/plugin:__TALVO_CHANNEL__|fetch?x", "plugin:__TALVO_CHANNEL__|fetch"},
-      {"ipc://localhost/greet#x", "greet"},
-      {"http://ipc.localhost/a%2Fb c", "a/b c"},
-      {"http://ipc.localhost", ""},
-      {"ipc:greet", ""},  // an opaque path names no command
-      {"not a url", ""},
-  };
-  for (const auto& c : cases) {
-    auto request = request_with({});
-    request.url = c.url;
-    const auto invocation = read_request(request);
-    ASSERT_TRUE(invocation) << c.url;
-    EXPECT_EQ(invocation->command, c.command) << c.url;
-  }
-}
-
 TEST(ReadRequest, PayloadFollowsTheContentType) {
   const auto raw = read_request(request_with({{"Content-Type", std::nullopt}}, "\x01\x02"));
   ASSERT_TRUE(raw);

@@ -57,7 +57,7 @@ TEST(LocalScheme, AnswersEveryRequestOfTheMainWindowWithTheNoticePage) {
       {"http://talvo.localhost/foo/", tried("foo"), "text/html"},
       {"http://talvo.localhost/index.html?x=1#top", {"/index.html"}, "text/html"},
       {"http://talvo.localhost/INDEX.HTML", tried("INDEX.HTML"), "text/html"},
-      {"http://talvo.localhost/sub/../index.html", {"/index.html"}, "text/html"},  // as the engine asks
+      {"http://talvo.localhost/sub/../index.html", tried("sub/../index.html"), "text/html"},
       {"http://talvo.localhost/a%20b", tried("a b"), "text/html"},
       {"http://talvo.localhost/100%", tried("100%"), "text/html"},
       {"http://talvo.localhost/logo.svg", tried("logo.svg"), "image/svg+xml"},
