@@ -309,7 +309,9 @@ int main() {
 #endif
       },
       has_baseline);
-  const talvo::rules::NavigationRule rule = talvo::rules::navigation_rule;
+  const talvo::rules::NavigationRule rule = [](const talvo::url::Url& u) {
+    return talvo::rules::navigation_rule_for(u, talvo::identity::service_host);
+  };
   std::size_t allowed = 0;
   const Pair check = measure(
       list.size(),

@@ -8,12 +8,13 @@
 namespace talvo::webview {
 
 WebViewContent::WebViewContent(const local::DocumentTable& documents, std::string policy,
-                               const bridge::CapabilitySet& capabilities, bridge::InvokeKey key,
-                               bridge::WebViewLookup webview_exists, local::SchemeForm form)
+                               const bridge::CapabilitySet& capabilities, std::string service_origin,
+                               bridge::InvokeKey key, bridge::WebViewLookup webview_exists, local::SchemeForm form)
     : documents_(&documents),
       policy_(policy.empty() ? std::nullopt : std::optional<std::string>(std::move(policy))),
       form_(form),
-      bridge_(capabilities, std::move(key), std::move(webview_exists), local::SchemeTransport{form, false}) {}
+      bridge_(capabilities, std::move(service_origin), std::move(key), std::move(webview_exists),
+              local::SchemeTransport{form, false}) {}
 
 void WebViewContent::add_to(webview::WebViewOptions& options, const std::string& window_label) {
   // Every window has exactly one web view, under the window's label.

@@ -14,8 +14,8 @@ TEST(WebViewContent, EveryWebViewGetsTheLocalSchemeAndThePageBridge) {
   const auto capabilities = bridge::CapabilitySet::empty_set();
   auto key = bridge::InvokeKey::generate();
   ASSERT_TRUE(key);
-  WebViewContent content(local::embedded_documents(), "default-src 'self'", capabilities, *key,
-                         [](std::string_view label) { return label == "talvo"; });
+  WebViewContent content(local::embedded_documents(), "default-src 'self'", capabilities, "https://app.talvo-lab.com",
+                         *key, [](std::string_view label) { return label == "talvo"; });
   webview::WebViewOptions options;
   options.label = "talvo";
   options.start_address = *url::parse("https://app.talvo-lab.com/");
@@ -51,8 +51,9 @@ TEST(WebViewContent, OwnSchemeWebViewsAreAnsweredAtTheirOwnOrigin) {
   const auto capabilities = bridge::CapabilitySet::empty_set();
   auto key = bridge::InvokeKey::generate();
   ASSERT_TRUE(key);
-  WebViewContent content(local::embedded_documents(), "default-src 'self'", capabilities, *key,
-                         [](std::string_view) { return true; }, local::SchemeForm::own_scheme);
+  WebViewContent content(
+      local::embedded_documents(), "default-src 'self'", capabilities, "https://app.talvo-lab.com", *key,
+      [](std::string_view) { return true; }, local::SchemeForm::own_scheme);
   webview::WebViewOptions options;
   options.start_address = *url::parse("https://app.talvo-lab.com/");
   content.add_to(options, "talvo");
