@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 
@@ -9,6 +11,21 @@
 
 namespace talvo::webview {
 namespace {
+
+// The notice's sentence, element and all, as bootstrap/index.html (the page
+// that owns it) has it.
+std::string notice_paragraph() {
+  std::ifstream in(std::filesystem::path(TALVO_SOURCE_DIR) / "bootstrap" / "index.html");
+  std::string page;
+  for (std::string line; std::getline(in, line);) page += line + '\n';
+  const auto start = page.find("<p>");
+  const auto end = page.find("</p>", start);
+  if (start == std::string::npos || end == std::string::npos) {
+    ADD_FAILURE() << "bootstrap/index.html is missing or has no <p> element";
+    return "<p>";
+  }
+  return page.substr(start, end + 4 - start);
+}
 
 TEST(WebViewContent, EveryWebViewGetsTheLocalSchemeAndThePageBridge) {
   const auto capabilities = bridge::CapabilitySet::empty_set();
@@ -44,7 +61,7 @@ TEST(WebViewContent, EveryWebViewGetsTheLocalSchemeAndThePageBridge) {
   const SchemeResponse response = future.get();
   EXPECT_EQ(response.status, 200);
   const std::string body(response.body.begin(), response.body.end());
-  EXPECT_NE(body.find("Connect to the internet and open TALVO again."), std::string::npos);
+  EXPECT_NE(body.find(notice_paragraph()), std::string::npos) << body;
 }
 
 TEST(WebViewContent, OwnSchemeWebViewsAreAnsweredAtTheirOwnOrigin) {
