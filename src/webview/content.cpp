@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "local/allowed_origin.hpp"
 #include "local/local_origin.hpp"
-#include "local/webview_origin.hpp"
 
 namespace talvo::webview {
 
@@ -21,7 +21,7 @@ void WebViewContent::add_to(webview::WebViewOptions& options, const std::string&
   const std::string& webview_label = options.label.empty() ? window_label : options.label;
   const local::SchemeTransport transport{form_, options.https_scheme};
   auto scheme = std::make_unique<local::LocalScheme>(
-      *documents_, policy_, local::webview_origin(options.start_address, transport), pool_, transport);
+      *documents_, policy_, local::allowed_origin(options.start_address, transport), pool_, transport);
   const local::LocalScheme* serving = scheme.get();
   schemes_.push_back(std::move(scheme));
   options.custom_schemes[std::string(local::scheme_name)] = [serving](SchemeRequest request,
