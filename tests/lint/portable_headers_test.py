@@ -140,18 +140,12 @@ def main():
     if not self_check():
         return 1
     status = 0
-    found = list(offending_lines(root))
-    if found:
-        print("platform headers included outside win32/ and gtk/ folders:")
-        for line in found:
-            print("  " + line)
-        status = 1
-    upward = list(upward_includes(root))
-    if upward:
-        print("includes against the floors of the rooms:")
-        for line in upward:
-            print("  " + line)
-        status = 1
+    for title, found in (("platform headers included outside win32/ and gtk/ folders:", offending_lines(root)),
+                         ("includes against the floors of the rooms:", upward_includes(root))):
+        found = list(found)
+        if found:
+            print(title, *found, sep="\n  ")
+            status = 1
     if status == 0:
         print("portable sources include no platform header; every include points down")
     return status
