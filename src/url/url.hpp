@@ -70,7 +70,8 @@ class Url {
   [[nodiscard]] std::optional<std::uint16_t> port_or_default() const noexcept;
 
   // Serialisations, as the URL API of a browser reports them.
-  [[nodiscard]] std::string href() const { return href_; }  // the URL serializer
+  // The URL serializer's output, kept by the record: no copy is made.
+  [[nodiscard]] const std::string& href() const noexcept { return href_; }
   [[nodiscard]] std::string origin() const;     // the serialisation of origin_of(*this) (url/origin.hpp)
   [[nodiscard]] std::string pathname() const { return std::string(path_view()); }  // the URL path serializer
   [[nodiscard]] std::string host_text() const;  // "host" getter: host[:port]
