@@ -16,8 +16,12 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/ascii.hpp"
 #include "url/host.hpp"
@@ -86,22 +90,90 @@ bool starts_with_windows_drive_letter(std::string_view s) noexcept {
   return c == '/' || c == '\\' || c == '?' || c == '#';
 }
 
-// A set of bytes as a 256-entry table, for the scans that look for the byte
-// that ends a component.
-struct ByteSet {
+// The bytes a scan for the end of a component stops at: a 256-entry table,
+// and the same set as `outside` (every byte below 0x21 or above 0x7E, when
+// set) and a list of at most 16 other bytes, for the scan that reads 16
+// bytes at a time.
+struct StopSet {
   std::array<bool, 256> has{};
-  constexpr explicit ByteSet(std::string_view bytes) {
+  bool outside = false;
+  std::array<char, 16> listed{};
+  std::size_t listed_count = 0;
+
+  // Stops at `bytes`, and with `any_outside` at every byte outside 0x21-0x7E.
+  constexpr StopSet(std::string_view bytes, bool any_outside) : outside(any_outside) {
     for (const char b : bytes) has[static_cast<unsigned char>(b)] = true;
+    if (outside) {
+      for (unsigned b = 0; b < 256; ++b) has[b] = has[b] || b < 0x21 || b > 0x7E;
+    }
+    list();
+  }
+  // The bytes of `table` that are not 0.
+  constexpr explicit StopSet(const std::array<std::uint8_t, 256>& table) : outside(true) {
+    for (unsigned b = 0; b < 256; ++b) {
+      has[b] = table[b] != 0;
+      // Every set here stops at the C0 controls, space, DEL and non-ASCII.
+      if ((b < 0x21 || b > 0x7E) && !has[b]) outside = false;
+    }
+    list();
   }
   constexpr bool operator()(char b) const noexcept { return has[static_cast<unsigned char>(b)]; }
-  // The same as 0 or 1, to be or-ed without branches.
-  constexpr unsigned bit(char b) const noexcept { return static_cast<unsigned>((*this)(b)); }
+
+ private:
+  constexpr void list() {
+    for (unsigned b = 0; b < 256; ++b) {
+      if (!has[b] || (outside && (b < 0x21 || b > 0x7E))) continue;
+      if (listed_count < listed.size()) listed[listed_count] = static_cast<char>(b);
+      ++listed_count;
+    }
+  }
 };
+
+#if defined(__SSE2__)
+// The bytes of `v` equal to one of the listed bytes of `Stops`.
+template <const StopSet& Stops, std::size_t... J>
+[[gnu::always_inline]] inline __m128i listed_hits(__m128i v, std::index_sequence<J...>) noexcept {
+  return (_mm_setzero_si128() | ... | _mm_cmpeq_epi8(v, _mm_set1_epi8(Stops.listed[J])));
+}
+
+// The bytes of the 16 at `at` that `Stops` has, one bit each.
+template <const StopSet& Stops>
+[[gnu::always_inline]] inline unsigned stop_mask(const char* at) noexcept {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  __m128i hit = listed_hits<Stops>(v, std::make_index_sequence<Stops.listed_count>{});
+  if constexpr (Stops.outside) {
+    // Signed: the bytes from 0x80 on are below 0x21 too.
+    hit |= _mm_cmplt_epi8(v, _mm_set1_epi8(0x21)) | _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F));
+  }
+  return static_cast<unsigned>(_mm_movemask_epi8(hit));
+}
+#endif
+
+// The first index from `i` on of a byte in `Stops`, or `n`.
+// OPTIMIZATION: with SSE2 16 bytes at a time, and the last bytes as the 16
+// that end the input; most components end within the first 16 bytes.
+template <const StopSet& Stops>
+std::size_t find_stop(const char* in, std::size_t i, std::size_t n) noexcept {
+  static_assert(Stops.listed_count <= Stops.listed.size(), "at most 16 bytes besides the outside ones");
+#if defined(__SSE2__)
+  if (n >= 16) {
+    for (; i + 16 <= n; i += 16) {
+      if (const unsigned mask = stop_mask<Stops>(in + i); mask != 0)
+        return i + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+    if (i == n) return n;
+    const unsigned mask = stop_mask<Stops>(in + n - 16) >> (i - (n - 16));
+    return mask != 0 ? i + static_cast<std::size_t>(__builtin_ctz(mask)) : n;
+  }
+#endif
+  while (i < n && !Stops(in[i])) ++i;
+  return i;
+}
 
 // Bytes that end a run of the authority and host states; special schemes
 // also end them at '\'.
-constexpr ByteSet authority_end{"@/?#"}, authority_end_special{"@/?#\\"};
-constexpr ByteSet host_end{":[]/?#"}, host_end_special{":[]/?#\\"};
+constexpr StopSet authority_end{"@/?#", false}, authority_end_special{"@/?#\\", false};
+constexpr StopSet host_end{":[]/?#", false}, host_end_special{":[]/?#\\", false};
 
 // The runs of the states that percent-encode what they read: for each byte,
 // whether it ends the run, and whether the run's encode set has it.
@@ -120,6 +192,13 @@ constexpr EncodedRun path_run{"/?#", EncodeSet::path}, path_run_special{"/?#\\",
 constexpr EncodedRun opaque_path_run{"?# ", EncodeSet::c0_control};
 constexpr EncodedRun query_run{"#", EncodeSet::query}, special_query_run{"#", EncodeSet::special_query};
 constexpr EncodedRun fragment_run{"", EncodeSet::fragment};
+// Where each run's scan stops: a byte that ends it or is encoded.
+constexpr StopSet path_stops{path_run.kind}, path_stops_special{path_run_special.kind};
+constexpr StopSet opaque_path_stops{opaque_path_run.kind};
+constexpr StopSet query_stops{query_run.kind}, special_query_stops{special_query_run.kind};
+constexpr StopSet fragment_stops{fragment_run.kind};
+static_assert(path_stops.outside && path_stops_special.outside && opaque_path_stops.outside &&
+              query_stops.outside && special_query_stops.outside && fragment_stops.outside);
 
 constexpr char hex_upper[] = "0123456789ABCDEF";
 
@@ -183,7 +262,8 @@ std::string_view preprocess(std::string_view input, std::string& storage, std::s
 
 class Parser {
  public:
-  Parser(std::string_view input, const Url* base) : base_(base) {
+  // Parses into `url`, a default Url.
+  Parser(std::string_view input, const Url* base, Url& url) : base_(base), url_(url) {
     std::size_t non_ascii = 0;
     input_ = preprocess(input, storage_, non_ascii);
     // The serialization is about the input's size: plus two bytes for each
@@ -194,7 +274,8 @@ class Parser {
                  (base ? base->href_.size() : 0) + 16);
   }
 
-  std::expected<Url, ParseError> run();
+  // The parser's failure, or nullopt once `url` holds the URL.
+  std::optional<ParseError> run();
 
  private:
   static constexpr std::size_t none = Url::none;
@@ -220,17 +301,9 @@ class Parser {
   // ordinary) up to, not including, the next byte in `stop`, or the end. The
   // caller handles the run as the state would byte by byte and then calls
   // `skip` with it.
-  [[nodiscard]] std::string_view run_until(const ByteSet& stop) const noexcept {
-    const std::size_t n = input_.size();
-    const char* in = input_.data();
-    std::size_t q = p_ + 1;
-    // OPTIMIZATION: eight bytes at a time, with one branch, while none of
-    // them ends the run.
-    while (q + 8 <= n && (stop.bit(in[q]) | stop.bit(in[q + 1]) | stop.bit(in[q + 2]) |
-                          stop.bit(in[q + 3]) | stop.bit(in[q + 4]) | stop.bit(in[q + 5]) |
-                          stop.bit(in[q + 6]) | stop.bit(in[q + 7])) == 0)
-      q += 8;
-    while (q < n && !stop(in[q])) ++q;
+  template <const StopSet& Stops>
+  [[nodiscard]] std::string_view run_until() const noexcept {
+    const std::size_t q = find_stop<Stops>(input_.data(), p_ + 1, input_.size());
     return input_at(p_, q - p_);
   }
   // Leave the pointer on the run's last byte; the loop steps past it.
@@ -239,19 +312,14 @@ class Parser {
   // up to the next byte that ends it, UTF-8 percent-encoded into the
   // serialization as the state would do byte by byte; the pointer is left on
   // the run's last byte.
-  void encode_run(const EncodedRun& run) {
+  template <const EncodedRun& Run, const StopSet& Stops>
+  void encode_run() {
     const auto* in = reinterpret_cast<const unsigned char*>(input_.data());
     const std::size_t n = input_.size();
-    const auto kind = [&](std::size_t k) -> unsigned { return run.kind[in[k]]; };
     std::size_t start = p_, i = p_;
     for (;;) {
-      // OPTIMIZATION: eight bytes at a time, with one branch, while none of
-      // them is encoded or ends the run (most bytes of an address).
-      while (i + 8 <= n && (kind(i) | kind(i + 1) | kind(i + 2) | kind(i + 3) | kind(i + 4) |
-                            kind(i + 5) | kind(i + 6) | kind(i + 7)) == 0)
-        i += 8;
-      while (i < n && kind(i) == 0) ++i;
-      if (i == n || kind(i) == EncodedRun::ends) break;
+      i = find_stop<Stops>(input_.data(), i, n);
+      if (i == n || Run.kind[in[i]] == EncodedRun::ends) break;
       out_.append(input_.data() + start, i - start);
       const char escape[3] = {'%', hex_upper[in[i] >> 4], hex_upper[in[i] & 0x0F]};
       out_.append(escape, 3);
@@ -293,7 +361,7 @@ class Parser {
   }
   // Sets the host, or replaces the one already written (the file states do):
   // nothing after the host has been written yet.
-  void set_host(Host host) {
+  void set_host(Host&& host) {
     if (host_written_) {
       out_.resize(url_.host_start_);
     } else {
@@ -389,15 +457,13 @@ class Parser {
       state_ = State::fragment;
     }
   }
-  static std::unexpected<ParseError> failure(const char* message) {
-    return std::unexpected(ParseError{message});
-  }
-  std::expected<Url, ParseError> finish();
+  static ParseError failure(const char* message) { return ParseError{message}; }
+  void finish();
 
   std::string storage_;  // the preprocessed input, when it differs from the input
   std::string_view input_;
   const Url* base_;
-  Url url_;
+  Url& url_;
   std::string& out_ = url_.href_;  // the serialization being written
   std::size_t p_ = 0;
   State state_ = State::scheme_start;
@@ -411,7 +477,7 @@ class Parser {
   bool at_sign_seen_ = false, inside_brackets_ = false, password_token_seen_ = false;
 };
 
-std::expected<Url, ParseError> Parser::run() {
+std::optional<ParseError> Parser::run() {
   for (;; ++p_) {
     const char ch = c();
     switch (state_) {
@@ -566,7 +632,7 @@ std::expected<Url, ParseError> Parser::run() {
           buffer_clear();
           state_ = State::host;
         } else {
-          const auto run = run_until(special() ? authority_end_special : authority_end);
+          const auto run = special() ? run_until<authority_end_special>() : run_until<authority_end>();
           buffer_append(run);
           skip(run);
         }
@@ -576,14 +642,14 @@ std::expected<Url, ParseError> Parser::run() {
         if (ch == ':' && !inside_brackets_ && !at_eof()) {
           if (buffer_empty()) return failure("host missing");
           auto host = parse_host(buffer(), !special());
-          if (!host) return std::unexpected(std::move(host.error()));
+          if (!host) return std::move(host.error());
           set_host(std::move(*host));
           buffer_clear();
           state_ = State::port;
         } else if (is_end_of_authority()) {
           if (special() && buffer_empty()) return failure("host missing");
           auto host = parse_host(buffer(), !special());
-          if (!host) return std::unexpected(std::move(host.error()));
+          if (!host) return std::move(host.error());
           set_host(std::move(*host));
           buffer_clear();
           state_ = State::path_start;
@@ -592,7 +658,7 @@ std::expected<Url, ParseError> Parser::run() {
           inside_brackets_ = ch == '[';
           buffer_append(input_at(p_, 1));
         } else {
-          const auto run = run_until(special() ? host_end_special : host_end);
+          const auto run = special() ? run_until<host_end_special>() : run_until<host_end>();
           buffer_append(run);
           skip(run);
         }
@@ -624,7 +690,7 @@ std::expected<Url, ParseError> Parser::run() {
           state_ = State::file_slash;
         } else if (base_ != nullptr && base_->scheme() == "file") {
           // The base's host, path and query.
-          if (base_->host_) set_host(*base_->host_);
+          if (base_->host_) set_host(Host(*base_->host_));
           if (ch != '?' && ch != '#' && !at_eof()) {
             // The query becomes null (it is never copied).
             if (!starts_with_windows_drive_letter(from_pointer())) {
@@ -648,7 +714,7 @@ std::expected<Url, ParseError> Parser::run() {
           state_ = State::file_host;
         } else {
           if (base_ != nullptr && base_->scheme() == "file") {
-            if (base_->host_) set_host(*base_->host_);
+            if (base_->host_) set_host(Host(*base_->host_));
             const auto base_segments = base_->path_segments();
             if (!starts_with_windows_drive_letter(from_pointer()) && !base_segments.empty() &&
                 is_normalized_windows_drive_letter(base_segments[0])) {
@@ -677,7 +743,7 @@ std::expected<Url, ParseError> Parser::run() {
             state_ = State::path_start;
           } else {
             auto host = parse_host(buffer, !special());
-            if (!host) return std::unexpected(std::move(host.error()));
+            if (!host) return std::move(host.error());
             const auto* domain = std::get_if<Domain>(&*host);
             if (domain != nullptr && domain->name == "localhost") {
               set_host(EmptyHost{});
@@ -732,7 +798,11 @@ std::expected<Url, ParseError> Parser::run() {
             state_ = State::fragment;
           }
         } else {
-          encode_run(special() ? path_run_special : path_run);
+          if (special()) {
+            encode_run<path_run_special, path_stops_special>();
+          } else {
+            encode_run<path_run, path_stops>();
+          }
         }
         break;
       }
@@ -751,7 +821,7 @@ std::expected<Url, ParseError> Parser::run() {
           const auto rest = remaining();
           out_ += (rest.starts_with('?') || rest.starts_with('#')) ? "%20" : " ";
         } else {
-          encode_run(opaque_path_run);
+          encode_run<opaque_path_run, opaque_path_stops>();
         }
         break;
 
@@ -764,13 +834,17 @@ std::expected<Url, ParseError> Parser::run() {
             state_ = State::fragment;
           }
         } else {
-          encode_run(special() ? special_query_run : query_run);
+          if (special()) {
+            encode_run<special_query_run, special_query_stops>();
+          } else {
+            encode_run<query_run, query_stops>();
+          }
         }
         break;
 
       case State::fragment:
         if (!at_eof()) {  // the fragment runs to the end of the input
-          encode_run(fragment_run);
+          encode_run<fragment_run, fragment_stops>();
         }
         break;
     }
@@ -778,10 +852,11 @@ std::expected<Url, ParseError> Parser::run() {
     // pointer back onto the input: the parser is done.
     if (p_ == input_.size()) break;
   }
-  return finish();
+  finish();
+  return std::nullopt;
 }
 
-std::expected<Url, ParseError> Parser::finish() {
+void Parser::finish() {
   start_path();  // an empty path
   // The URL serializer's step 3: with no host, a path of more than one
   // segment whose first is empty gets "/." before it, so that it is not read
@@ -793,11 +868,14 @@ std::expected<Url, ParseError> Parser::finish() {
     if (url_.fragment_start_ != none) url_.fragment_start_ += 2;
   }
   if (!url_.host_) url_.username_end_ = url_.host_start_ = url_.host_end_ = url_.path_start_;
-  return std::move(url_);
 }
 
 std::expected<Url, ParseError> parse(std::string_view input, const Url* base) {
-  return Parser(input, base).run();
+  // OPTIMIZATION: the URL is written where the caller receives it, so that
+  // it is never moved; one return of one object lets the compiler elide it.
+  std::expected<Url, ParseError> result;
+  if (auto error = Parser(input, base, *result).run()) result = std::unexpected(std::move(*error));
+  return result;
 }
 
 }  // namespace talvo::url
