@@ -51,6 +51,11 @@ std::expected<Url, ParseError> parse(std::string_view input, const Url* base = n
 // that buffer and at most the host's name.
 class Url {
  public:
+  // An empty record. OPTIMIZATION: user-provided, so that a value-initialized
+  // Url (as std::expected makes one) gets its members' initializers only,
+  // without the whole record being zeroed first.
+  Url() noexcept {}  // NOLINT(modernize-use-equals-default)
+
   // Accessors over the URL record; views into this Url.
   [[nodiscard]] std::string_view scheme() const noexcept { return part(0, scheme_end_); }  // no ":"
   [[nodiscard]] std::string_view username() const noexcept;
