@@ -217,16 +217,36 @@ void encode_byte(std::string& out, char c, EncodeSet set) {
 // every ASCII tab or newline, and make ill-formed UTF-8 into U+FFFD.
 // OPTIMIZATION: the result is a view of `input` unless a tab or newline has
 // to go or a byte is no UTF-8; only then `storage` holds a copy. The scan for
-// them reads eight bytes at a time: a word with no byte below 0x20 has no tab
-// or newline, and its bytes with the high bit set are the non-ASCII ones.
-// `non_ascii` tells the caller how many there are.
+// them reads 16 bytes at a time with SSE2 (eight without): a block with no
+// byte below 0x20 has no tab or newline, and its bytes with the high bit set
+// are the non-ASCII ones. `non_ascii` tells the caller how many there are.
 std::string_view preprocess(std::string_view input, std::string& storage, std::size_t& non_ascii) {
   const auto c0_or_space = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
   while (!input.empty() && c0_or_space(input.front())) input.remove_prefix(1);
   while (!input.empty() && c0_or_space(input.back())) input.remove_suffix(1);
+  bool controls = false;  // perhaps a tab or newline
+  non_ascii = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  if (input.size() >= 16) {
+    unsigned high = 0, low = 0;
+    // The bytes of the block at `at` from its index `first` on.
+    const auto block = [&](std::size_t at, unsigned first) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input.data() + at));
+      const unsigned h = static_cast<unsigned>(_mm_movemask_epi8(v)) >> first;
+      // Signed: the bytes from 0x80 on are below 0x20 too; `h` takes them out.
+      low |= (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)))) >> first) & ~h;
+      high |= h;
+    };
+    for (; i + 16 <= input.size(); i += 16) block(i, 0);
+    if (i < input.size()) block(input.size() - 16, static_cast<unsigned>(16 - (input.size() - i)));
+    i = input.size();
+    controls = low != 0;
+    non_ascii = high != 0 ? 1 : 0;  // counted below
+  }
+#endif
   constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
   std::uint64_t high = 0, low = 0;  // a high bit set: some byte >= 0x80, or < 0x20
-  std::size_t i = 0;
   for (; i + 8 <= input.size(); i += 8) {
     std::uint64_t word;
     std::memcpy(&word, input.data() + i, 8);
@@ -238,9 +258,9 @@ std::string_view preprocess(std::string_view input, std::string& storage, std::s
     high |= b;
     low |= b < 0x20 ? 0x80 : 0;
   }
-  const bool controls = (low & highs) != 0;  // perhaps a tab or newline
-  non_ascii = 0;
-  if ((high & highs) != 0) {
+  controls = controls || (low & highs) != 0;
+  if (non_ascii != 0 || (high & highs) != 0) {
+    non_ascii = 0;
     for (const char c : input) non_ascii += static_cast<unsigned char>(c) >= 0x80;
   }
   const auto tab_or_newline = [](char c) { return c == '\t' || c == '\n' || c == '\r'; };

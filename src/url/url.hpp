@@ -26,9 +26,31 @@ inline bool operator==(const EmptyHost&, const EmptyHost&) { return true; }
 using Host = std::variant<Domain, Ipv4, Ipv6, OpaqueHost, EmptyHost>;
 
 // Special schemes (ftp, file, http, https, ws, wss) and their default ports
-// (file has none).
-[[nodiscard]] bool is_special_scheme(std::string_view scheme) noexcept;
-[[nodiscard]] std::optional<std::uint16_t> special_scheme_port(std::string_view scheme) noexcept;
+// (file has none). Inline: the parser asks once per URL.
+[[nodiscard]] constexpr std::optional<std::uint16_t> special_scheme_port(std::string_view scheme) noexcept {
+  // OPTIMIZATION: told apart by length first.
+  switch (scheme.size()) {
+    case 2:
+      if (scheme == "ws") return 80;
+      break;
+    case 3:
+      if (scheme == "wss") return 443;
+      if (scheme == "ftp") return 21;
+      break;
+    case 4:
+      if (scheme == "http") return 80;
+      break;
+    case 5:
+      if (scheme == "https") return 443;
+      break;
+    default:
+      break;
+  }
+  return std::nullopt;
+}
+[[nodiscard]] constexpr bool is_special_scheme(std::string_view scheme) noexcept {
+  return scheme == "file" || special_scheme_port(scheme).has_value();
+}
 
 // The serialisation of a host (IPv6 in brackets, compressed).
 std::string serialize_host(const Host& host);
