@@ -362,8 +362,9 @@ class Parser {
 
   // Sets the scheme; nothing but the scheme has been written yet.
   void set_scheme(std::string_view scheme) {
-    special_ = is_special_scheme(scheme);
+    default_port_ = detail::special_scheme_port_number(scheme);
     file_ = scheme == "file";
+    special_ = file_ || default_port_ != 0;
     if (scheme.data() != out_.data()) out_.assign(scheme);
     url_.scheme_end_ = out_.size();
     out_ += ':';
@@ -490,6 +491,7 @@ class Parser {
   std::size_t buffer_start_ = none;
   std::size_t segment_start_ = 0;  // the '/' of the path segment being written
   std::uint32_t port_ = 0;         // the port state's digits, saturated above 65535
+  std::uint16_t default_port_ = 0;  // url_'s scheme's default port, 0 for none
   bool special_ = false;           // whether url_'s scheme is special
   bool file_ = false;              // whether url_'s scheme is "file"
   bool authority_started_ = false, host_written_ = false, path_started_ = false;
@@ -693,7 +695,7 @@ std::optional<ParseError> Parser::run() {
             if (port_ > 65535) return failure("port out of range");
             const auto value = static_cast<std::uint16_t>(port_);
             // The scheme's default port is not kept.
-            if (special_scheme_port(url_.scheme()) != value) set_port(value);
+            if (default_port_ == 0 || default_port_ != value) set_port(value);
             buffer_clear();
           }
           state_ = State::path_start;

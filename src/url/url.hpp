@@ -27,25 +27,27 @@ using Host = std::variant<Domain, Ipv4, Ipv6, OpaqueHost, EmptyHost>;
 
 // Special schemes (ftp, file, http, https, ws, wss) and their default ports
 // (file has none). Inline: the parser asks once per URL.
-[[nodiscard]] constexpr std::optional<std::uint16_t> special_scheme_port(std::string_view scheme) noexcept {
-  // OPTIMIZATION: told apart by length first.
+namespace detail {
+// The default port, or 0 for file and for a scheme that is not special.
+// OPTIMIZATION: told apart by length first; a plain integer is returned in a
+// register where the optional would go through memory.
+[[nodiscard]] constexpr std::uint16_t special_scheme_port_number(std::string_view scheme) noexcept {
   switch (scheme.size()) {
     case 2:
-      if (scheme == "ws") return 80;
-      break;
+      return scheme == "ws" ? 80 : 0;
     case 3:
-      if (scheme == "wss") return 443;
-      if (scheme == "ftp") return 21;
-      break;
+      return scheme == "wss" ? 443 : scheme == "ftp" ? 21 : 0;
     case 4:
-      if (scheme == "http") return 80;
-      break;
+      return scheme == "http" ? 80 : 0;
     case 5:
-      if (scheme == "https") return 443;
-      break;
+      return scheme == "https" ? 443 : 0;
     default:
-      break;
+      return 0;
   }
+}
+}  // namespace detail
+[[nodiscard]] constexpr std::optional<std::uint16_t> special_scheme_port(std::string_view scheme) noexcept {
+  if (const auto port = detail::special_scheme_port_number(scheme); port != 0) return port;
   return std::nullopt;
 }
 [[nodiscard]] constexpr bool is_special_scheme(std::string_view scheme) noexcept {
