@@ -796,38 +796,45 @@ std::optional<ParseError> Parser::run() {
         }
         break;
 
-      case State::path: {
-        if (!segment_open_) open_segment();
-        const bool slash = !at_eof() && (ch == '/' || (special() && ch == '\\'));
-        if (at_eof() || slash || ch == '?' || ch == '#') {
-          // The buffer is the segment written since its '/'.
-          const std::string_view buffer = std::string_view(out_).substr(segment_start_ + 1);
-          if (is_double_dot(buffer)) {
-            out_.resize(segment_start_);
-            shorten_path();
-            if (!slash) out_ += '/';  // an empty last segment
-          } else if (is_single_dot(buffer)) {
-            out_.resize(slash ? segment_start_ : segment_start_ + 1);
-          } else if (file_ && segment_start_ == url_.path_start_ && is_windows_drive_letter(buffer)) {
-            out_[segment_start_ + 2] = ':';
-          }
-          segment_open_ = false;
-          if (ch == '?' && !at_eof()) {
-            begin_query();
-            state_ = State::query;
-          } else if (ch == '#' && !at_eof()) {
-            begin_fragment();
-            state_ = State::fragment;
-          }
-        } else {
-          if (special()) {
+      case State::path:
+        // OPTIMIZATION: one segment after another in this loop rather than
+        // each through the state dispatch; it leaves the pointer where the
+        // path ends (the end of the input, a '?' or a '#').
+        for (;;) {
+          if (!segment_open_) open_segment();
+          const char b = c();
+          const bool slash = !at_eof() && (b == '/' || (special() && b == '\\'));
+          if (at_eof() || slash || b == '?' || b == '#') {
+            // The buffer is the segment written since its '/'.
+            const std::string_view buffer = std::string_view(out_).substr(segment_start_ + 1);
+            if (is_double_dot(buffer)) {
+              out_.resize(segment_start_);
+              shorten_path();
+              if (!slash) out_ += '/';  // an empty last segment
+            } else if (is_single_dot(buffer)) {
+              out_.resize(slash ? segment_start_ : segment_start_ + 1);
+            } else if (file_ && segment_start_ == url_.path_start_ && is_windows_drive_letter(buffer)) {
+              out_[segment_start_ + 2] = ':';
+            }
+            segment_open_ = false;
+            if (!slash) {
+              if (b == '?' && !at_eof()) {
+                begin_query();
+                state_ = State::query;
+              } else if (b == '#' && !at_eof()) {
+                begin_fragment();
+                state_ = State::fragment;
+              }
+              break;
+            }
+          } else if (special()) {
             encode_run<path_run_special, path_stops_special>();
           } else {
             encode_run<path_run, path_stops>();
           }
+          ++p_;
         }
         break;
-      }
 
       case State::opaque_path:
         if (at_eof()) break;
