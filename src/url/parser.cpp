@@ -341,9 +341,20 @@ class Parser {
       i = find_stop<Stops>(input_.data(), i, n);
       if (i == n || Run.kind[in[i]] == EncodedRun::ends) break;
       out_.append(input_.data() + start, i - start);
-      const char escape[3] = {'%', hex_upper[in[i] >> 4], hex_upper[in[i] & 0x0F]};
-      out_.append(escape, 3);
-      start = ++i;
+      // OPTIMIZATION: the encoded bytes that follow one another (those of
+      // a non-ASCII code point, say) written at once.
+      std::size_t end = i + 1;
+      while (end < n && Run.kind[in[end]] == EncodedRun::encoded) ++end;
+      out_.resize_and_overwrite(out_.size() + 3 * (end - i), [&](char* to, std::size_t size) {
+        char* w = to + size - 3 * (end - i);
+        for (std::size_t k = i; k < end; ++k, w += 3) {
+          w[0] = '%';
+          w[1] = hex_upper[in[k] >> 4];
+          w[2] = hex_upper[in[k] & 0x0F];
+        }
+        return size;
+      });
+      start = i = end;
     }
     out_.append(input_.data() + start, i - start);
     p_ = i - 1;
