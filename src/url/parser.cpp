@@ -149,12 +149,14 @@ template <const StopSet& Stops>
 }
 #endif
 
-// The first index from `i` on of a byte in `Stops`, or `n`.
+// The first index from `i` on of a byte of `text` in `Stops`, or its size.
 // OPTIMIZATION: with SSE2 16 bytes at a time, and the last bytes as the 16
 // that end the input; most components end within the first 16 bytes.
 template <const StopSet& Stops>
-std::size_t find_stop(const char* in, std::size_t i, std::size_t n) noexcept {
+std::size_t find_stop(std::string_view text, std::size_t i) noexcept {
   static_assert(Stops.listed_count <= Stops.listed.size(), "at most 16 bytes besides the outside ones");
+  const char* in = text.data();
+  const std::size_t n = text.size();
 #if defined(__SSE2__)
   if (n >= 16) {
     for (; i + 16 <= n; i += 16) {
@@ -323,7 +325,7 @@ class Parser {
   // `skip` with it.
   template <const StopSet& Stops>
   [[nodiscard]] std::string_view run_until() const noexcept {
-    const std::size_t q = find_stop<Stops>(input_.data(), p_ + 1, input_.size());
+    const std::size_t q = find_stop<Stops>(input_, p_ + 1);
     return input_at(p_, q - p_);
   }
   // Leave the pointer on the run's last byte; the loop steps past it.
@@ -338,7 +340,7 @@ class Parser {
     const std::size_t n = input_.size();
     std::size_t start = p_, i = p_;
     for (;;) {
-      i = find_stop<Stops>(input_.data(), i, n);
+      i = find_stop<Stops>(input_, i);
       if (i == n || Run.kind[in[i]] == EncodedRun::ends) break;
       out_.append(input_.data() + start, i - start);
       // OPTIMIZATION: the encoded bytes that follow one another (those of
