@@ -177,9 +177,8 @@ std::vector<std::vector<double>> rounds_of(std::size_t count, const std::vector<
   constexpr int rounds = 31, passes = 8;
   std::vector<std::function<double()>> measures;
   for (const auto& c : contenders) {
-    measures.emplace_back([&c, count] {
-      return talvo::bench::nanoseconds_per_call(c.pass, passes) / static_cast<double>(count);
-    });
+    measures.emplace_back(
+        [&c, count] { return talvo::bench::nanoseconds_per_call(c.pass, passes) / static_cast<double>(count); });
   }
   return talvo::bench::interleaved_samples(measures, rounds);
 }
@@ -343,7 +342,8 @@ int main() {
   const talvo::rules::NavigationRule rule = talvo::rules::navigation_rule;
   std::size_t allowed = 0;
   std::vector<Contender> check{{"talvo::url", [&] {
-                                  for (const auto& w : wide) allowed += talvo::rules::navigation_check(narrow(w), rule, {});
+                                  for (const auto& w : wide)
+                                    allowed += talvo::rules::navigation_check(narrow(w), rule, {});
                                 }}};
 #if TALVO_URL_BASELINE
   check.push_back({"7461e21", [&] {
@@ -362,8 +362,8 @@ int main() {
   };
   const auto with_href = count_allocations(list, parse_and_href);
   const auto without_href = count_allocations(list, [](const std::string& a) { keep(talvo::url::parse(a)); });
-  std::printf("allocations per address: parse and href() mean %.2f, max %zu; parse mean %.2f, max %zu",
-              with_href.mean, with_href.max, without_href.mean, without_href.max);
+  std::printf("allocations per address: parse and href() mean %.2f, max %zu; parse mean %.2f, max %zu", with_href.mean,
+              with_href.max, without_href.mean, without_href.max);
 #if TALVO_URL_ADA
   const auto ada_allocations = count_allocations(list, [](const std::string& a) {
     const auto u = ada::parse<ada::url>(a);
@@ -384,8 +384,7 @@ int main() {
   if (has_ada) {
     talvo::bench::print_ratio("url_parse_href_vs_ada_url", parse_href[ada_url], 1.00);
     talvo::bench::print_ratio("url_parse_vs_ada_url", parse_only[ada_url], 1.05);
-    std::printf("bench_url: parse and href() against ada::url_aggregator %.3f (no goal)\n",
-                parse_href[ada_aggregator]);
+    std::printf("bench_url: parse and href() against ada::url_aggregator %.3f (no goal)\n", parse_href[ada_aggregator]);
   } else {
     std::printf("bench_url: url_parse_href_vs_ada_url and url_parse_vs_ada_url not measured (ada unavailable)\n");
     status = 1;

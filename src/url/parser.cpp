@@ -199,8 +199,8 @@ constexpr StopSet path_stops{path_run.kind}, path_stops_special{path_run_special
 constexpr StopSet opaque_path_stops{opaque_path_run.kind};
 constexpr StopSet query_stops{query_run.kind}, special_query_stops{special_query_run.kind};
 constexpr StopSet fragment_stops{fragment_run.kind};
-static_assert(path_stops.outside && path_stops_special.outside && opaque_path_stops.outside &&
-              query_stops.outside && special_query_stops.outside && fragment_stops.outside);
+static_assert(path_stops.outside && path_stops_special.outside && opaque_path_stops.outside && query_stops.outside &&
+              special_query_stops.outside && fragment_stops.outside);
 
 constexpr char hex_upper[] = "0123456789ABCDEF";
 
