@@ -60,7 +60,15 @@ using ascii::is_alpha;
 using ascii::is_digit;
 using ascii::equals_ignoring_case;
 
-bool is_scheme_code_point(char c) noexcept { return ascii::is_alphanumeric(c) || c == '+' || c == '-' || c == '.'; }
+constexpr std::array<bool, 256> scheme_code_points = [] {
+  std::array<bool, 256> table{};
+  for (unsigned b = 0; b < 256; ++b) {
+    const auto c = static_cast<char>(b);
+    table[b] = ascii::is_alphanumeric(c) || c == '+' || c == '-' || c == '.';
+  }
+  return table;
+}();
+bool is_scheme_code_point(char c) noexcept { return scheme_code_points[static_cast<unsigned char>(c)]; }
 
 // OPTIMIZATION: most segments are neither; they are told apart by their
 // length and first byte before any comparison.
@@ -376,7 +384,7 @@ class Parser {
   // Sets the scheme; nothing but the scheme has been written yet.
   void set_scheme(std::string_view scheme) {
     default_port_ = detail::special_scheme_port_number(scheme);
-    file_ = scheme == "file";
+    file_ = detail::scheme_number(scheme) == detail::scheme_number("file");
     special_ = file_ || default_port_ != 0;
     if (scheme.data() != out_.data()) out_.assign(scheme);
     url_.scheme_end_ = out_.size();
@@ -528,12 +536,15 @@ std::optional<ParseError> Parser::run() {
 
       case State::scheme:
         if (!at_eof() && is_scheme_code_point(ch)) {
-          // The rest of the scheme at once.
+          // The rest of the scheme at once, lower-cased as it is written.
           std::size_t q = p_ + 1;
           while (q < input_.size() && is_scheme_code_point(input_[q])) ++q;
-          const std::size_t from = out_.size();
-          out_.append(input_at(p_, q - p_));
-          for (std::size_t i = from; i < out_.size(); ++i) out_[i] = ascii::to_lower(out_[i]);
+          const std::string_view run = input_at(p_, q - p_);
+          out_.resize_and_overwrite(out_.size() + run.size(), [&](char* to, std::size_t size) {
+            char* w = to + size - run.size();
+            for (const char b : run) *w++ = ascii::to_lower(b);
+            return size;
+          });
           p_ = q - 1;
         } else if (ch == ':' && !at_eof()) {
           set_scheme(out_);

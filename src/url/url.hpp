@@ -28,23 +28,37 @@ using Host = std::variant<Domain, Ipv4, Ipv6, OpaqueHost, EmptyHost>;
 // Special schemes (ftp, file, http, https, ws, wss) and their default ports
 // (file has none). Inline: the parser asks once per URL.
 namespace detail {
+// A scheme of at most seven bytes as one number: its bytes, and its length
+// in the highest byte; every longer one is the same number, all ones.
+constexpr std::uint64_t scheme_number(std::string_view scheme) noexcept {
+  if (scheme.size() > 7) return ~std::uint64_t{0};
+  std::uint64_t n = static_cast<std::uint64_t>(scheme.size()) << 56;
+  for (std::size_t k = 0; k < scheme.size(); ++k)
+    n |= static_cast<std::uint64_t>(static_cast<unsigned char>(scheme[k])) << (8 * k);
+  return n;
+}
 // The default port, or 0 for file and for a scheme that is not special.
-// OPTIMIZATION: told apart by length first; a plain integer is returned in a
+// OPTIMIZATION: each special scheme is one number, read a byte at a time
+// (the parser asks right after writing the scheme byte by byte, where a
+// wider read would wait for those writes); a plain integer is returned in a
 // register where the optional would go through memory.
 [[nodiscard]] constexpr std::uint16_t special_scheme_port_number(std::string_view scheme) noexcept {
-  switch (scheme.size()) {
-    case 2:
-      return scheme == "ws" ? 80 : 0;
-    case 3:
-      return scheme == "wss" ? 443 : scheme == "ftp" ? 21 : 0;
-    case 4:
-      return scheme == "http" ? 80 : 0;
-    case 5:
-      return scheme == "https" ? 443 : 0;
+  if (scheme.size() < 2 || scheme.size() > 5) return 0;
+  switch (scheme_number(scheme)) {
+    case scheme_number("ws"):
+    case scheme_number("http"):
+      return 80;
+    case scheme_number("wss"):
+    case scheme_number("https"):
+      return 443;
+    case scheme_number("ftp"):
+      return 21;
     default:
       return 0;
   }
 }
+static_assert(special_scheme_port_number("https") == 443 &&
+              special_scheme_port_number(std::string_view("ws\0", 3)) == 0);
 }  // namespace detail
 [[nodiscard]] constexpr std::optional<std::uint16_t> special_scheme_port(std::string_view scheme) noexcept {
   if (const auto port = detail::special_scheme_port_number(scheme); port != 0) return port;
