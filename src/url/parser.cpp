@@ -338,6 +338,18 @@ class Parser {
   }
   // Leave the pointer on the run's last byte; the loop steps past it.
   void skip(std::string_view run) noexcept { p_ += run.size() - 1; }
+  // Appends `count` bytes that `write` writes from the pointer it is given.
+  // NOTE: GCC 12's resize_and_overwrite hands its callback the new capacity
+  // in place of the new size when the string grows; so the sizes here are
+  // this function's own.
+  template <typename Write>
+  void append_written(std::size_t count, Write&& write) {
+    const std::size_t from = out_.size();
+    out_.resize_and_overwrite(from + count, [&](char* to, std::size_t /*capacity*/) {
+      write(to + from);
+      return from + count;
+    });
+  }
   // The run from the pointer (a byte the state has already found ordinary)
   // up to the next byte that ends it, UTF-8 percent-encoded into the
   // serialization as the state would do byte by byte; the pointer is left on
@@ -355,14 +367,12 @@ class Parser {
       // a non-ASCII code point, say) written at once.
       std::size_t end = i + 1;
       while (end < n && Run.kind[in[end]] == EncodedRun::encoded) ++end;
-      out_.resize_and_overwrite(out_.size() + 3 * (end - i), [&](char* to, std::size_t size) {
-        char* w = to + size - 3 * (end - i);
+      append_written(3 * (end - i), [&](char* w) {
         for (std::size_t k = i; k < end; ++k, w += 3) {
           w[0] = '%';
           w[1] = hex_upper[in[k] >> 4];
           w[2] = hex_upper[in[k] & 0x0F];
         }
-        return size;
       });
       start = i = end;
     }
@@ -540,10 +550,8 @@ std::optional<ParseError> Parser::run() {
           std::size_t q = p_ + 1;
           while (q < input_.size() && is_scheme_code_point(input_[q])) ++q;
           const std::string_view run = input_at(p_, q - p_);
-          out_.resize_and_overwrite(out_.size() + run.size(), [&](char* to, std::size_t size) {
-            char* w = to + size - run.size();
+          append_written(run.size(), [&](char* w) {
             for (const char b : run) *w++ = ascii::to_lower(b);
-            return size;
           });
           p_ = q - 1;
         } else if (ch == ':' && !at_eof()) {

@@ -110,6 +110,8 @@ TEST(UrlParser, ReadsBytesThatAreNoUtf8AsReplacementCharacters) {
       {"https://a/#\xED\xA0\x80", "https://a/#%EF%BF%BD%EF%BF%BD%EF%BF%BD"},  // a surrogate
       {"https://a/\xF0\x9F\x98", "https://a/%EF%BF%BD"},  // truncated: one maximal subpart
       {"sc:\xC0\xAF", "sc:%EF%BF%BD%EF%BF%BD"},           // overlong
+      // Five bytes that become 45: more than the serialization first holds.
+      {"C:\xFF\xFF\xFF\xFF\xFF", "c:%EF%BF%BD%EF%BF%BD%EF%BF%BD%EF%BF%BD%EF%BF%BD"},
       {"https://a\xFF" "b/", std::nullopt},                // U+FFFD is no valid host
       {"https://a%FFb/", std::nullopt},
       {std::string("https://a/\0b", 12), "https://a/%00b"},
