@@ -237,7 +237,7 @@ bool baseline_rule(const talvo::url_7461e21::Url& u) {
 }  // namespace
 
 int main() {
-  const std::string path = std::string(TALVO_SHARED_TEST_DATA) + "/urls/navigation-1000.txt";
+  const std::string path = std::string(TALVO_TEST_DATA) + "/urls/navigation-1000.txt";
   std::vector<std::string> list;
   {
     std::ifstream in(path);
@@ -246,8 +246,8 @@ int main() {
     }
   }
   if (list.empty()) {
-    std::printf("bench_url: skipped (%s not present)\n", path.c_str());
-    return 0;
+    std::fprintf(stderr, "bench_url: %s is missing or empty (tests/data/refresh.sh restores it)\n", path.c_str());
+    return 1;
   }
   std::vector<std::string> ascii, international;
   for (const auto& a : list) (has_international_host(a) ? international : ascii).push_back(a);
@@ -339,7 +339,9 @@ int main() {
   report("parse, ASCII hosts", ascii.size(), parsers(ascii, false));
   report("parse, international hosts", international.size(), parsers(international, false));
 
-  const talvo::rules::NavigationRule rule = talvo::rules::navigation_rule;
+  const talvo::rules::NavigationRule rule = [](const talvo::url::Url& u) {
+    return talvo::rules::navigation_rule_for(u, talvo::identity::service_host);
+  };
   std::size_t allowed = 0;
   std::vector<Contender> check{{"talvo::url", [&] {
                                   for (const auto& w : wide)
