@@ -75,6 +75,14 @@ void Answers::remember(const url::Origin& origin, Permission permission, bool gr
   entries_.push_back({origin, permission, granted});
 }
 
+std::vector<url::Origin> Answers::origins(Permission permission, bool granted) const {
+  std::vector<url::Origin> found;
+  for (const Entry& e : entries_) {
+    if (e.permission == permission && e.granted == granted) found.push_back(e.origin);
+  }
+  return found;
+}
+
 // The answer without asking: the user's, or the kind's own; none when the
 // user is still to be asked.
 std::optional<bool> Answers::settled(const url::Origin& origin, Permission permission) const {

@@ -73,6 +73,8 @@ class Answers {
   [[nodiscard]] std::optional<bool> answer(const url::Origin& origin, Permission permission) const;
   // A later answer for the same origin and permission replaces the earlier.
   void remember(const url::Origin& origin, Permission permission, bool granted);
+  // The origins the user granted (or refused) `permission`, in answer order.
+  [[nodiscard]] std::vector<url::Origin> origins(Permission permission, bool granted) const;
 
   // One request may ask for several kinds at once (camera and microphone):
   // it is granted when every kind is, refused when any kind is, and asked
@@ -94,6 +96,12 @@ class Answers {
   };
   std::vector<Entry> entries_;
 };
+
+// The prompt's words around the question.
+inline constexpr std::string_view prompt_title = "Permission request";
+inline constexpr std::string_view prompt_note = "Your answer holds until the app is closed.";
+inline constexpr std::string_view allow_label = "_Allow";  // "_": the key that goes with Alt
+inline constexpr std::string_view block_label = "_Block";  // the prompt's default
 
 // The prompt's question: "https://host wants to use your camera and use
 // your microphone." An opaque origin is "This page".

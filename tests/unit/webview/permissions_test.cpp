@@ -84,9 +84,16 @@ TEST(Permissions, AnAnswerHoldsForItsOriginAndPermissionOnly) {
   EXPECT_EQ(answers.query(service, "geolocation"), QueryState::denied);
   EXPECT_EQ(answers.query(origin("https://other.talvo-lab.com/"), "notifications"), QueryState::prompt);
 
+  const url::Origin other = origin("https://other.talvo-lab.com/");
+  answers.remember(other, P::notifications, true);
+  EXPECT_EQ(answers.origins(P::notifications, true), (std::vector{service, other}));
+  EXPECT_EQ(answers.origins(P::geolocation, false), std::vector{service});
+  EXPECT_TRUE(answers.origins(P::notifications, false).empty());
+
   // A later answer replaces the earlier one.
   answers.remember(service, P::notifications, false);
   EXPECT_EQ(answers.answer(service, P::notifications), false);
+  EXPECT_EQ(answers.origins(P::notifications, true), std::vector{other});
 
   // An opaque origin is same-origin with itself only: another one is asked.
   const url::Origin opaque = url::Origin::opaque();
