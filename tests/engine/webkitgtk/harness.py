@@ -425,10 +425,11 @@ class Session:
         window.xwin.send_event(message, event_mask=X.NoEventMask)
         self.display.flush()
 
-    def click(self, window, x, y):
-        """A real pointer click (XTEST) at window coordinates."""
+    def click(self, window, x, y, button=1):
+        """A real pointer click (XTEST) at window coordinates (button 3: the
+        right one)."""
         subprocess.run(["xdotool", "mousemove", "--window", str(window.id), str(x), str(y),
-                        "click", "1"], env={"DISPLAY": self.display_name, "PATH": os.environ["PATH"]},
+                        "click", str(button)], env={"DISPLAY": self.display_name, "PATH": os.environ["PATH"]},
                        check=True, timeout=10)
 
     def key(self, *keys, window=None):
