@@ -59,15 +59,15 @@ const Kind& kind(Permission permission) noexcept { return table[static_cast<std:
 
 std::optional<bool> Answers::answer(const url::Origin& origin, Permission permission) const {
   // An opaque origin matches only itself, so a page of one is asked anew.
-  const auto it = std::ranges::find_if(
-      entries_, [&](const Entry& e) { return e.permission == permission && e.origin == origin; });
+  const auto it =
+      std::ranges::find_if(entries_, [&](const Entry& e) { return e.permission == permission && e.origin == origin; });
   if (it == entries_.end()) return std::nullopt;
   return it->granted;
 }
 
 void Answers::remember(const url::Origin& origin, Permission permission, bool granted) {
-  const auto it = std::ranges::find_if(
-      entries_, [&](const Entry& e) { return e.permission == permission && e.origin == origin; });
+  const auto it =
+      std::ranges::find_if(entries_, [&](const Entry& e) { return e.permission == permission && e.origin == origin; });
   if (it != entries_.end()) {
     it->granted = granted;
     return;
@@ -113,9 +113,9 @@ Decision Answers::decide(const url::Origin& origin, std::span<const Permission> 
   return decision;
 }
 
-QueryState Answers::query(const url::Origin& origin, std::string_view name) const {
+std::optional<QueryState> Answers::query(const url::Origin& origin, std::string_view name) const {
   const auto row = std::ranges::find_if(table, [&](const Kind& k) { return !name.empty() && k.query_name == name; });
-  if (row == table.end()) return QueryState::prompt;
+  if (row == table.end()) return std::nullopt;
   const std::optional<bool> answer = settled(origin, row->permission);
   if (!answer) return QueryState::prompt;
   return *answer ? QueryState::granted : QueryState::denied;

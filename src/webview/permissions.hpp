@@ -82,9 +82,9 @@ class Answers {
   // the host could name is refused.
   [[nodiscard]] Decision decide(const url::Origin& origin, std::span<const Permission> request) const;
 
-  // The state of the permission named `name` (Permissions API names);
-  // a name of no kind here is left to the prompt state.
-  [[nodiscard]] QueryState query(const url::Origin& origin, std::string_view name) const;
+  // The state of the permission named `name` (Permissions API names); none
+  // for a name of no kind here (the engine's own answer stands).
+  [[nodiscard]] std::optional<QueryState> query(const url::Origin& origin, std::string_view name) const;
 
  private:
   [[nodiscard]] std::optional<bool> settled(const url::Origin& origin, Permission permission) const;

@@ -14,9 +14,7 @@ void name_application(std::string_view name) {
   // matches (StartupWMClass) and stays so. Screen readers announce that
   // object's name: it answers the application name instead.
   if (AtkObject* root = atk_get_root()) {
-    ATK_OBJECT_GET_CLASS(root)->get_name = [](AtkObject*) noexcept -> const gchar* {
-      return g_get_application_name();
-    };
+    ATK_OBJECT_GET_CLASS(root)->get_name = [](AtkObject*) noexcept -> const gchar* { return g_get_application_name(); };
   }
 }
 

@@ -67,8 +67,7 @@ void present_window_of(WebKitNotification*, gpointer view) noexcept {
 
 PermissionPrompts::PermissionPrompts(WebKitWebView* view) : view_(view) {
   signals_.emplace_back(view, "permission-request", callback(&PermissionPrompts::on_permission_request), this);
-  signals_.emplace_back(view, "query-permission-state", callback(&PermissionPrompts::on_query_permission_state),
-                        this);
+  signals_.emplace_back(view, "query-permission-state", callback(&PermissionPrompts::on_query_permission_state), this);
   signals_.emplace_back(view, "show-notification", callback(&PermissionPrompts::on_show_notification), this);
   signals_.emplace_back(webkit_web_view_get_context(view), "initialize-notification-permissions",
                         callback(&PermissionPrompts::on_initialize_notification_permissions), this);
@@ -86,8 +85,8 @@ gboolean PermissionPrompts::on_permission_request(WebKitWebView*, WebKitPermissi
   auto* prompts = static_cast<PermissionPrompts*>(self);
   // The engine names no requesting frame; every frame is held to the top
   // document's origin by the navigation check, so that origin asks.
-  prompts->settle({Ref<GObject>::retain(G_OBJECT(request)), origin_of(webkit_web_view_get_uri(prompts->view_)),
-                   kinds_of(request)});
+  prompts->settle(
+      {Ref<GObject>::retain(G_OBJECT(request)), origin_of(webkit_web_view_get_uri(prompts->view_)), kinds_of(request)});
   return TRUE;
 }
 
@@ -114,8 +113,9 @@ void PermissionPrompts::show_next() {
     GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(view_));
     GtkWindow* parent = gtk_widget_is_toplevel(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
     const std::string text = webview::permissions::question(front.origin, decision.to_ask);
-    GtkWidget* dialog = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                               GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", text.c_str());
+    GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_QUESTION,
+                                               GTK_BUTTONS_NONE, "%s", text.c_str());
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     const std::string note(webview::permissions::prompt_note);
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", note.c_str());
     const std::string title(webview::permissions::prompt_title);
@@ -180,10 +180,11 @@ gboolean PermissionPrompts::on_query_permission_state(WebKitWebView*, WebKitPerm
   WebKitSecurityOrigin* security_origin = webkit_permission_state_query_get_security_origin(query);
   const OwnedText text(security_origin ? webkit_security_origin_to_string(security_origin) : nullptr);
   using webview::permissions::QueryState;
-  const QueryState state = prompts->answers_.query(origin_of(text.get()), name ? name : "");
-  webkit_permission_state_query_finish(query, state == QueryState::granted  ? WEBKIT_PERMISSION_STATE_GRANTED
-                                              : state == QueryState::denied ? WEBKIT_PERMISSION_STATE_DENIED
-                                                                            : WEBKIT_PERMISSION_STATE_PROMPT);
+  const std::optional<QueryState> state = prompts->answers_.query(origin_of(text.get()), name ? name : "");
+  if (!state) return FALSE;
+  webkit_permission_state_query_finish(query, *state == QueryState::granted  ? WEBKIT_PERMISSION_STATE_GRANTED
+                                              : *state == QueryState::denied ? WEBKIT_PERMISSION_STATE_DENIED
+                                                                             : WEBKIT_PERMISSION_STATE_PROMPT);
   return TRUE;
 }
 

@@ -40,8 +40,7 @@ class PermissionPrompts final {
   void share_notification_answers();
 
   static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer self) noexcept;
-  static gboolean on_query_permission_state(WebKitWebView*, WebKitPermissionStateQuery* query,
-                                            gpointer self) noexcept;
+  static gboolean on_query_permission_state(WebKitWebView*, WebKitPermissionStateQuery* query, gpointer self) noexcept;
   static gboolean on_show_notification(WebKitWebView* view, WebKitNotification* notification, gpointer) noexcept;
   static void on_initialize_notification_permissions(WebKitWebContext*, gpointer self) noexcept;
   static void on_response(GtkDialog*, gint response, gpointer self) noexcept;

@@ -25,8 +25,8 @@ const url::Origin service = origin("https://app.talvo-lab.com/inbox");
 TEST(Permissions, EachKindIsAskedOrAnsweredWithoutAskingAsTheTableSays) {
   const struct {
     Permission permission;
-    Decision fresh;  // before any answer of the origin
-    QueryState state;
+    Decision fresh;                   // before any answer of the origin
+    std::optional<QueryState> state;  // none: no name in the Permissions API
   } cases[] = {
       {P::notifications, {Verdict::ask, {P::notifications}}, QueryState::prompt},
       {P::geolocation, {Verdict::ask, {P::geolocation}}, QueryState::prompt},
@@ -35,8 +35,8 @@ TEST(Permissions, EachKindIsAskedOrAnsweredWithoutAskingAsTheTableSays) {
       {P::display_capture, {Verdict::ask, {P::display_capture}}, QueryState::prompt},
       {P::clipboard_read, {Verdict::ask, {P::clipboard_read}}, QueryState::prompt},
       {P::pointer_lock, {Verdict::grant, {}}, QueryState::granted},
-      {P::device_info, {Verdict::refuse, {}}, QueryState::prompt},  // no query name
-      {P::media_key_system, {Verdict::grant, {}}, QueryState::prompt},
+      {P::device_info, {Verdict::refuse, {}}, std::nullopt},
+      {P::media_key_system, {Verdict::grant, {}}, std::nullopt},
       {P::website_data_access, {Verdict::ask, {P::website_data_access}}, QueryState::prompt},
   };
   ASSERT_EQ(std::size(cases), kinds().size());
@@ -48,6 +48,7 @@ TEST(Permissions, EachKindIsAskedOrAnsweredWithoutAskingAsTheTableSays) {
     EXPECT_EQ(k.permission, c.permission);
     EXPECT_EQ(none.decide(service, std::array{c.permission}), c.fresh);
     EXPECT_FALSE(k.phrase.empty());
+    EXPECT_EQ(k.query_name.empty(), !c.state.has_value());
     if (!k.query_name.empty()) {
       EXPECT_TRUE(names.insert(k.query_name).second) << "query name twice: " << k.query_name;
       EXPECT_EQ(none.query(service, k.query_name), c.state);
@@ -55,8 +56,8 @@ TEST(Permissions, EachKindIsAskedOrAnsweredWithoutAskingAsTheTableSays) {
   }
   // A request of no kind, and a query name of none.
   EXPECT_EQ(none.decide(service, {}), (Decision{Verdict::refuse, {}}));
-  EXPECT_EQ(none.query(service, "midi"), QueryState::prompt);
-  EXPECT_EQ(none.query(service, ""), QueryState::prompt);
+  EXPECT_EQ(none.query(service, "midi"), std::nullopt);
+  EXPECT_EQ(none.query(service, ""), std::nullopt);
 }
 
 TEST(Permissions, AnAnswerHoldsForItsOriginAndPermissionOnly) {
@@ -140,9 +141,11 @@ TEST(Permissions, TheQuestionNamesTheOriginAndEveryKindAsked) {
     const char* text;
   } cases[] = {
       {service, {P::notifications}, "https://app.talvo-lab.com wants to show notifications."},
-      {origin("https://app.talvo-lab.com:8443/x"), {P::camera, P::microphone},
+      {origin("https://app.talvo-lab.com:8443/x"),
+       {P::camera, P::microphone},
        "https://app.talvo-lab.com:8443 wants to use your camera and use your microphone."},
-      {service, {P::geolocation, P::camera, P::microphone},
+      {service,
+       {P::geolocation, P::camera, P::microphone},
        "https://app.talvo-lab.com wants to know your location, use your camera and use your microphone."},
       {url::Origin::opaque(), {P::display_capture}, "This page wants to share your screen."},
   };
