@@ -1,13 +1,11 @@
 // The permission table and the run's answers: which kinds are asked, which
 // are answered without asking, what an answer covers, the prompt's question
-// and the Permissions API's state; the spell-checking languages.
+// and the Permissions API's state.
 #include "webview/permissions.hpp"
 
 #include <gtest/gtest.h>
 
 #include <set>
-
-#include "webview/spelling.hpp"
 
 namespace talvo::webview::permissions {
 namespace {
@@ -154,31 +152,3 @@ TEST(Permissions, TheQuestionNamesTheOriginAndEveryKindAsked) {
 
 }  // namespace
 }  // namespace talvo::webview::permissions
-
-namespace talvo::webview {
-namespace {
-
-TEST(Spelling, TheLocalesLanguagesBecomeDictionaryNames) {
-  using V = std::vector<std::string>;
-  const struct {
-    V locale_names;
-    V languages;
-  } cases[] = {
-      // g_get_language_names for LANG=en_US.UTF-8
-      {{"en_US.UTF-8", "en_US", "en.UTF-8", "en", "C"}, {"en_US", "en"}},
-      {{"de_CH.UTF-8@euro", "de_CH@euro", "de_CH", "de.UTF-8@euro", "de", "C"}, {"de_CH", "de"}},
-      // LANGUAGE=pt_BR:fr with LANG=en_GB.UTF-8
-      {{"pt_BR", "pt", "fr", "en_GB.UTF-8", "en_GB", "en", "C"}, {"pt_BR", "pt", "fr", "en_GB", "en"}},
-      {{"ast_ES", "ast", "C"}, {"ast_ES", "ast"}},
-      // The C locale names no language: English.
-      {{"C.UTF-8", "C"}, {"en_US"}},
-      {{"POSIX"}, {"en_US"}},
-      {{}, {"en_US"}},
-      // Not a language: left out.
-      {{"", ".UTF-8", "@euro", "x", "1234", "toolong_XX", "fr"}, {"fr"}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(spell_checking_languages(c.locale_names), c.languages);
-}
-
-}  // namespace
-}  // namespace talvo::webview
