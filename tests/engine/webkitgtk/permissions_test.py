@@ -30,6 +30,7 @@ def answer(s, window, tree, f, what, keys):
     f.check("_NET_WM_STATE_MODAL" in prompt.states(), f"the prompt for {what!r} is not modal: {prompt.states()}")
     labels = [n.name for n in tree.nodes() if n.role == "label"]
     f.check(question(s, what) in labels, f"the prompt does not ask {question(s, what)!r}: {labels}")
+    s.crop(s.screenshot("permission-prompt"), prompt, "permission-prompt-" + what.split()[-1])
     s.key(keys, window=prompt)
     f.check(harness.wait_until(lambda: not s.titled(PROMPT), 10), f"the prompt for {what!r} stayed after {keys}")
 
