@@ -4,7 +4,6 @@
 #include "shell/gtk/application_name.hpp"
 #include "shell/gtk/run_loop.hpp"
 #include "shell/platform.hpp"
-#include "talvo/identity.hpp"
 #include "window/gtk/native_window.hpp"
 
 namespace talvo::shell {
@@ -14,12 +13,12 @@ Result<Platform> create_native_platform() {
   if (!gtk_init_check(nullptr, nullptr)) {
     return std::unexpected(runtime_error("failed to open the display (is DISPLAY or WAYLAND_DISPLAY set?)"));
   }
-  gtk::name_application(identity::product_name);
   Platform p;
   p.run_loop = std::make_unique<gtk::RunLoop>();
   p.windows = std::make_unique<talvo::window::gtk::WindowPlatform>();
   // The engine serves the shell's schemes as URI schemes of their own.
   p.scheme_form = local::SchemeForm::own_scheme;
+  p.name_application = gtk::name_application;
   return p;
 }
 
