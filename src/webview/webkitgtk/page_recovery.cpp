@@ -83,20 +83,21 @@ bool PageRecovery::take_refused_tunnel(WebKitResponsePolicyDecision* decision) {
 void PageRecovery::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) noexcept {
   auto* recovery = static_cast<PageRecovery*>(self);
   const char* uri = webkit_web_view_get_uri(view);
-  if (!uri) return;
+  if (!uri || event != WEBKIT_LOAD_COMMITTED) return;
   if (std::string_view(uri) == srcdoc) {
-    // Only a frame may be at about:srcdoc (the frames' check lets it pass,
-    // the engine does not say which frame navigates). The top document
-    // that starts there is stopped, and one that got there is taken back
-    // to where it was.
-    if (event == WEBKIT_LOAD_STARTED) {
-      webkit_web_view_stop_loading(view);
-    } else if (event == WEBKIT_LOAD_COMMITTED) {
+    // Only a frame may be at about:srcdoc. The navigation check lets it
+    // pass for every frame, because the engine does not say which frame
+    // navigates (nor does it report the top document's address before the
+    // new document is committed); so the top document that got there is
+    // taken back at once to where it was.
+    if (webkit_web_view_can_go_back(view)) {
+      webkit_web_view_go_back(view);
+    } else {
       webkit_web_view_load_uri(view, recovery->last_allowed_.c_str());
     }
     return;
   }
-  if (event == WEBKIT_LOAD_COMMITTED) recovery->committed(uri);
+  recovery->committed(uri);
 }
 
 void PageRecovery::committed(const char* uri) {

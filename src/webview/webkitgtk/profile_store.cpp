@@ -92,9 +92,11 @@ gboolean show_when_idle(gpointer data) noexcept {
   auto* pending = static_cast<std::pair<Ref<GtkWidget>, std::string>*>(data);
   GtkWidget* toplevel = gtk_widget_get_toplevel(pending->first.get());
   GtkWindow* parent = GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
-  GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_WARNING,
-                                             GTK_BUTTONS_CLOSE, "%s", pending->second.c_str());
   const std::string title(identity::product_name);
+  const std::string heading = title + " cannot keep what you do";
+  GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_WARNING,
+                                             GTK_BUTTONS_CLOSE, "%s", heading.c_str());
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", pending->second.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
   g_signal_connect(dialog, "response", callback(&close_dialog), nullptr);
   gtk_widget_show(dialog);
@@ -128,8 +130,8 @@ std::optional<std::string> set_aside_damaged_database(const std::string& databas
 std::optional<std::string> profile_write_problem(const webview::folders::ProfileFolders& profile) {
   for (const std::string& folder : {profile.data, profile.cache}) {
     if (auto reason = write_problem(folder)) {
-      return std::string(identity::product_name) + " cannot save anything in its profile folder " + folder + ": " +
-             *reason + ".\n\nYou can go on, but what you do now (a sign-in, too) will not be kept after you close it.";
+      return "Its profile folder " + folder + " cannot be written: " + *reason +
+             ".\n\nYou can go on, but what you do now (a sign-in, too) is lost when you close it.";
     }
   }
   return std::nullopt;

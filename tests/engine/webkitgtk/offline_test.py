@@ -1,5 +1,6 @@
-"""When the service cannot be reached the window shows the program's own
-offline notice, with its title unchanged; a certificate failure keeps the
+"""When the service cannot be reached (the connection dropped, or the proxy
+refusing the tunnel) the window shows the program's own offline notice,
+with its title unchanged; a certificate failure keeps the
 engine's warning and an HTTP error status keeps the service's own page.
 
 What the window shows is compared with the notice page as this same engine
@@ -66,6 +67,16 @@ with harness.Session() as s:
     f.check(title == harness.TITLE, f"window title {title!r} on the notice")
     f.check(code == 0, f"offline run: exit code {code}")
     f.check(app.stderr().strip() == "", f"offline run, standard error:\n{app.stderr()}")
+
+    # A proxy that refuses the tunnel (an empty 502 to CONNECT, and no load
+    # failure follows) is a network that does not reach the service either.
+    s.lab.refuse_service = "502"
+    refused, title, code, app = run_once(s, "offline-refused-tunnel", like=reference)
+    f.check(len(s.lab.requests) == served_before, "the service was reached although the proxy refused the tunnel")
+    diff = s.differing_pixels(reference, refused)
+    f.check(diff <= SAME, f"a refused tunnel does not show the offline notice ({diff} pixels differ; see {refused})")
+    f.check(title == harness.TITLE and code == 0, f"refused tunnel: title {title!r}, exit code {code}")
+    f.check(not any(s.downloads.iterdir()), f"the refusal was saved as a download: {list(s.downloads.iterdir())}")
 
     # An HTTP error status is the service's answer: its page stays.
     s.lab.refuse_service = None

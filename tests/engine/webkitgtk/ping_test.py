@@ -1,0 +1,20 @@
+"""Hyperlink auditing is off: a click on a link with a ping attribute sends
+no ping request, neither to another host nor to the service itself."""
+
+import os
+
+import harness
+from rows import Row, away, run
+
+harness.enter_namespace()
+
+SERVICE = os.environ.get("TALVO_SERVICE_HOST", "app.talvo-lab.com")
+
+ROWS = [
+    Row("ping-elsewhere", "ping.html", click=True, to="/rows/landing.html", ping=away("ping-elsewhere")),
+    Row("ping-service", "ping.html", click=True, to="/rows/landing.html",
+        ping=f"https://{SERVICE}/forbidden-ping-service"),
+]
+
+with harness.Session() as s:
+    run(s, ROWS, settle=2.0)
