@@ -31,7 +31,7 @@ with harness.Session() as s:
     app = s.start(env={"XDG_DATA_HOME": str(data_home)})
     dialog = s.wait_dialog()
     f.check(dialog is not None, "no dialog told that the profile folder cannot be made")
-    f.check(app.running(), f"the program ended ({app.code}) before the dialog was closed")
+    f.check(app.running(), "the program ended before the dialog was closed")
     f.check(not s.titled(harness.TITLE) or all(w.is_dialog() for w in s.titled(harness.TITLE)),
             "a main window opened although the profile cannot be made")
     if dialog is not None:
@@ -63,7 +63,7 @@ with harness.Session() as s:
         s.close_window(dialog)
         f.check(harness.wait_until(lambda: not [w for w in s.windows() if w.is_dialog()], 10),
                 "the dialog did not close")
-    f.check(app.running(), f"the program ended ({app.code}) with the dialog")
+    f.check(app.running(), "the program ended with the dialog")
     if main:
         s.close_window(main[0])
     f.check(app.wait() == 0, f"read-only profile: exit code {app.code}")
