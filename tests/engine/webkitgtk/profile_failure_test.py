@@ -1,7 +1,7 @@
 """A profile that cannot be written is told to the user, who sees no
 standard error: with no profile yet and a data folder that cannot take one
-(a read-only file system), the program shows the failure in a dialog and
-ends with 101 once it is closed; an existing profile folder on a read-only
+(a read-only file system, a file in its place), the program shows the
+failure in a dialog and ends with 101 once it is closed; an existing profile folder on a read-only
 file system is told in a dialog once, and the program goes on with the
 service's page. (As root only a read-only mount makes a folder read-only:
 mode bits are not enforced.)"""
@@ -24,24 +24,30 @@ with harness.Session() as s:
     f = harness.Failures()
     s.lab.routes["/"] = "start.html"
 
-    # No profile yet, and nowhere to make one: a failure that ends the program.
-    data_home = s.tmp / "read-only-data"
-    data_home.mkdir()
-    read_only(data_home)
-    app = s.start(env={"XDG_DATA_HOME": str(data_home)})
-    dialog = s.wait_dialog()
-    f.check(dialog is not None, "no dialog told that the profile folder cannot be made")
-    f.check(app.running(), "the program ended before the dialog was closed")
-    f.check(not s.titled(harness.TITLE) or all(w.is_dialog() for w in s.titled(harness.TITLE)),
-            "a main window opened although the profile cannot be made")
-    if dialog is not None:
-        s.screenshot("profile-cannot-be-made")
-        s.close_window(dialog)
-    code = app.wait()
-    f.check(code == 101, f"exit code {code} after the dialog was closed")
-    error = app.stderr()
-    f.check("Failed to setup app" in error and str(data_home / IDENTIFIER) in error
-            and "Read-only file system" in error, f"standard error does not tell the failure:\n{error}")
+    # No profile yet, and nowhere to make one: a failure that ends the
+    # program. The data folder on a read-only file system, or the profile's
+    # name taken by a file.
+    read_only_home = s.tmp / "read-only-data"
+    read_only_home.mkdir()
+    read_only(read_only_home)
+    file_home = s.tmp / "file-in-the-way"
+    file_home.mkdir()
+    (file_home / IDENTIFIER).write_text("not a folder\n")
+    for data_home, reason in ((read_only_home, "Read-only file system"), (file_home, "Not a directory")):
+        app = s.start(env={"XDG_DATA_HOME": str(data_home)})
+        dialog = s.wait_dialog()
+        f.check(dialog is not None, f"{reason}: no dialog told that the profile folder cannot be made")
+        f.check(app.running(), f"{reason}: the program ended before the dialog was closed")
+        f.check(not [w for w in s.titled(harness.TITLE) if not w.is_dialog()],
+                f"{reason}: a main window opened although the profile cannot be made")
+        if dialog is not None:
+            s.screenshot(f"profile-cannot-be-made-{reason.split()[0].lower()}")
+            s.close_window(dialog)
+        code = app.wait()
+        f.check(code == 101, f"{reason}: exit code {code} after the dialog was closed")
+        error = app.stderr()
+        f.check("Failed to setup app" in error and str(data_home / IDENTIFIER) in error and reason in error,
+                f"{reason}: standard error does not tell the failure:\n{error}")
 
     # An existing profile on a read-only file system: told once, and on.
     app = s.start()
