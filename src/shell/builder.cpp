@@ -1,5 +1,7 @@
 #include "shell/builder.hpp"
 
+#include "shell/process.hpp"
+
 namespace talvo::shell {
 
 AppBuilder::AppBuilder()
@@ -31,6 +33,7 @@ Result<std::unique_ptr<Application>> AppBuilder::assemble(std::unique_ptr<AppCon
 
   // The run loop (and with it the process-wide DPI and theme set-up and the
   // web view runtime probe).
+  name_failures(context->configuration.product_name);
   Result<Platform> made = platform();
   if (!made) return std::unexpected(std::move(made).error());
 

@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include "sys/gtk/gobject.hpp"
-#include "talvo/identity.hpp"
 #include "webview/download_name.hpp"
 
 namespace talvo::webkitgtk {
@@ -92,12 +91,14 @@ gboolean show_when_idle(gpointer data) noexcept {
   auto* pending = static_cast<std::pair<Ref<GtkWidget>, std::string>*>(data);
   GtkWidget* toplevel = gtk_widget_get_toplevel(pending->first.get());
   GtkWindow* parent = GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
-  const std::string title(identity::product_name);
-  const std::string heading = title + " cannot keep what you do";
+  // The dialog speaks with the window's name (the product's).
+  const char* window_title = parent ? gtk_window_get_title(parent) : nullptr;
+  const std::string title = window_title ? window_title : "";
+  const std::string heading = (title.empty() ? std::string("The program") : title) + " cannot keep what you do";
   GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_WARNING,
                                              GTK_BUTTONS_CLOSE, "%s", heading.c_str());
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", pending->second.c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+  if (!title.empty()) gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
   g_signal_connect(dialog, "response", callback(&close_dialog), nullptr);
   gtk_widget_show(dialog);
   return G_SOURCE_REMOVE;
