@@ -1,5 +1,7 @@
 """Hyperlink auditing is off: a click on a link with a ping attribute sends
-no ping request, neither to another host nor to the service itself."""
+no ping request, neither to another host nor to the service itself. (The
+link targets a new window, which the new-window rule refuses, so the page
+stays while a ping would go.)"""
 
 import os
 
@@ -11,8 +13,9 @@ harness.enter_namespace()
 SERVICE = os.environ.get("TALVO_SERVICE_HOST", "app.talvo-lab.com")
 
 ROWS = [
-    Row("ping-elsewhere", "ping.html", click=True, to="/rows/landing.html", ping=away("ping-elsewhere")),
-    Row("ping-service", "ping.html", click=True, to="/rows/landing.html",
+    Row("ping-elsewhere", "anchor.html", click=True, target="_blank", to="/rows/landing.html",
+        ping=away("ping-elsewhere")),
+    Row("ping-service", "anchor.html", click=True, target="_blank", to="/rows/landing.html",
         ping=f"https://{SERVICE}/forbidden-ping-service"),
 ]
 
