@@ -29,7 +29,7 @@ class ProcessEndLimit {
 
  private:
   std::array<Clock::time_point, ends - 1> earlier_{};  // the last ends before this one, oldest first
-  std::size_t known_ = 0;                             // how many of them are filled
+  std::size_t known_ = 0;                              // how many of them are filled
   bool given_up_ = false;
 };
 

@@ -23,9 +23,9 @@ constexpr int answer_timeout_ms = 5000;
 std::string ask_session_bus() {
   const auto session = Ref<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   if (!session) return {};
-  GVariant* reply = g_dbus_connection_call_sync(session.get(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
-                                                "GetAddress", nullptr, G_VARIANT_TYPE("(s)"),
-                                                G_DBUS_CALL_FLAGS_NONE, answer_timeout_ms, nullptr, nullptr);
+  GVariant* reply =
+      g_dbus_connection_call_sync(session.get(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr,
+                                  G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, answer_timeout_ms, nullptr, nullptr);
   if (!reply) return {};
   const char* address = nullptr;
   g_variant_get(reply, "(&s)", &address);

@@ -10,10 +10,10 @@
 #include "base/error.hpp"
 #include "webview/background.hpp"
 #include "webview/engine_settings.hpp"
+#include "webview/user_folders.hpp"
 #include "webview/webkitgtk/accessibility_bus.hpp"
 #include "webview/webkitgtk/profile_store.hpp"
 #include "webview/webkitgtk/uri_scheme.hpp"
-#include "webview/user_folders.hpp"
 
 namespace talvo::webkitgtk {
 

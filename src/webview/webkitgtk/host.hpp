@@ -12,14 +12,14 @@
 #include <string_view>
 #include <vector>
 
-#include "rules/offline_notice.hpp"
 #include "base/error.hpp"
+#include "rules/offline_notice.hpp"
 #include "sys/gtk/gobject.hpp"
 #include "webview/creation_steps.hpp"
-#include "webview/webkitgtk/content_filter.hpp"
-#include "webview/webkitgtk/page_recovery.hpp"
 #include "webview/options.hpp"
 #include "webview/user_folders.hpp"
+#include "webview/webkitgtk/content_filter.hpp"
+#include "webview/webkitgtk/page_recovery.hpp"
 
 namespace talvo::webkitgtk {
 

@@ -40,8 +40,8 @@ PageRecovery::PageRecovery(WebKitWebView* view, const webview::WebViewOptions& o
   signals_.emplace_back(view, "web-process-terminated", callback(&PageRecovery::on_process_terminated), this);
 }
 
-gboolean PageRecovery::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                        WebKitPolicyDecisionType type, gpointer self) noexcept {
+gboolean PageRecovery::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                        gpointer self) noexcept {
   auto* recovery = static_cast<PageRecovery*>(self);
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
     return recovery->take_refused_tunnel(WEBKIT_RESPONSE_POLICY_DECISION(decision)) ? TRUE : FALSE;

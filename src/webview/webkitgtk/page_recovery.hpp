@@ -24,8 +24,7 @@ class PageRecovery {
   // Connects to `view` ahead of the web view's own navigation check, so it
   // must be made before that is connected. `options` and `notice` (the
   // offline notice's pass, none without a notice) outlive it.
-  PageRecovery(WebKitWebView* view, const webview::WebViewOptions& options,
-               std::optional<rules::NoticePass>& notice);
+  PageRecovery(WebKitWebView* view, const webview::WebViewOptions& options, std::optional<rules::NoticePass>& notice);
   PageRecovery(const PageRecovery&) = delete;
   PageRecovery& operator=(const PageRecovery&) = delete;
 

@@ -139,7 +139,8 @@ std::optional<std::string> profile_write_problem(const webview::folders::Profile
 }
 
 void show_profile_warning(GtkWidget* view, std::string text) {
-  auto pending = std::make_unique<std::pair<Ref<GtkWidget>, std::string>>(Ref<GtkWidget>::retain(view), std::move(text));
+  auto pending =
+      std::make_unique<std::pair<Ref<GtkWidget>, std::string>>(Ref<GtkWidget>::retain(view), std::move(text));
   g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, &show_when_idle, to_user_data(std::move(pending)),
                   &destroy_user_data<std::pair<Ref<GtkWidget>, std::string>>);
 }

@@ -86,15 +86,16 @@ TEST(LoadFailureTest, TopLevelAnswersThatStandForTheNetwork) {
       {{503, 0}, LoadFailure::network},
       {{407, 0}, LoadFailure::network},  // the proxy wants credentials it never gets
       {{403, 0}, LoadFailure::network},
-      {{503, 5}, LoadFailure::other},    // the service's own error page, with its headers
-      {{502, 1}, LoadFailure::other},    // the service's gateway answering
+      {{503, 5}, LoadFailure::other},  // the service's own error page, with its headers
+      {{502, 1}, LoadFailure::other},  // the service's gateway answering
       {{404, 3}, LoadFailure::other},
-      {{200, 0}, LoadFailure::other},    // an answer, however bare, that is no error
+      {{200, 0}, LoadFailure::other},  // an answer, however bare, that is no error
       {{304, 0}, LoadFailure::other},
-      {{0, 0}, LoadFailure::other},      // no status yet
+      {{0, 0}, LoadFailure::other},  // no status yet
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(classify_top_level_answer(row.answer), row.expected) << row.answer.status << " " << row.answer.header_lines;
+    EXPECT_EQ(classify_top_level_answer(row.answer), row.expected)
+        << row.answer.status << " " << row.answer.header_lines;
   }
 }
 

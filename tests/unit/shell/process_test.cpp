@@ -25,7 +25,8 @@ TEST(FailureDisplayDeathTest, ShowsTheReportBeforeTheProcessEnds) {
         name_failures("TALVO Desktop");
         fatal("the profile folder cannot be made");
       },
-      testing::ExitedWithCode(101), "\\[TALVO Desktop shows: fatal failure on thread 'main' at .*the profile folder cannot be made");
+      testing::ExitedWithCode(101),
+      "\\[TALVO Desktop shows: fatal failure on thread 'main' at .*the profile folder cannot be made");
   // Another thread's failure is written, not shown.
   EXPECT_EXIT(
       {

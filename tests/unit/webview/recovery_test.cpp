@@ -45,7 +45,7 @@ TEST(ProcessEndLimit, TheThirdEndWithinAMinuteStopsTheReloading) {
 TEST(SandboxBusAddress, AnEscapedSocketPathIsHandedOverUnescaped) {
   struct Row {
     const char* address;
-    const char* kind;  // "as it is", "for sandbox", "unusable"
+    const char* kind;   // "as it is", "for sandbox", "unusable"
     const char* value;  // the address for the sandbox, or the unusable path
   };
   constexpr Row rows[] = {
