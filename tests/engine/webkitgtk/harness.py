@@ -46,6 +46,7 @@ TIMEOUT = 30.0
 SKIP = 77
 SCREEN = (1920, 1080)
 SYSTEM_BUNDLE = Path("/etc/ssl/certs/ca-certificates.crt")
+SAME = 200  # differing pixels still counted as the same picture (text antialiasing)
 _NS_MARK = "TALVO_ENGINE_NAMESPACE"
 
 
@@ -471,6 +472,26 @@ class Session:
         subprocess.run(["convert", str(path), "-crop", f"{width}x{height}+{x}+{y}", "+repage", str(out)],
                        check=True, timeout=30)
         return out
+
+    def picture(self, window, name, like=None, least=3.0, timeout=15.0):
+        """The window's picture once it shows `like` (an earlier picture,
+        up to SAME differing pixels), or, without one, once it has stopped
+        changing and is no blank page, after at least `least` seconds (time
+        for a page to replace what is shown)."""
+        start, previous = time.monotonic(), None
+        while True:
+            shot = self.crop(self.screenshot(name), window, name)
+            waited = time.monotonic() - start
+            if like is not None and self.differing_pixels(like, shot) <= SAME:
+                return shot
+            if like is None and previous is not None and waited >= least and len(self.colours(shot)) > 1 \
+                    and self.differing_pixels(previous, shot) == 0:
+                return shot
+            if waited > timeout:
+                return shot
+            previous = shot.with_name(f"{name}-previous.png")
+            shot.replace(previous)
+            time.sleep(0.5)
 
     @staticmethod
     def differing_pixels(a, b):

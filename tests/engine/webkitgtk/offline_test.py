@@ -8,7 +8,6 @@ draws it when the test server serves the notice's markup, so the check needs
 no knowledge of fonts."""
 
 import os
-import time
 from pathlib import Path
 
 import harness
@@ -16,35 +15,15 @@ import harness
 harness.enter_namespace()
 
 NOTICE = Path(os.environ.get("TALVO_NOTICE_PAGE", Path(__file__).resolve().parents[3] / "bootstrap/index.html"))
-SAME = 200  # differing pixels still counted as the same picture (text antialiasing)
-
-
-def picture(s, win, name, like=None, least=3.0, timeout=15.0):
-    """The window's picture once it shows `like` (an earlier picture), or,
-    without one, once it has stopped changing and is no blank page, after
-    at least `least` seconds (time for a notice to replace what is shown).
-    There is no report to wait for: the notice's policy lets no script
-    reach the network."""
-    start, previous = time.monotonic(), None
-    while True:
-        shot = s.crop(s.screenshot(name), win, name)
-        waited = time.monotonic() - start
-        if like is not None and s.differing_pixels(like, shot) <= SAME:
-            return shot
-        if like is None and previous is not None and waited >= least and len(s.colours(shot)) > 1 \
-                and s.differing_pixels(previous, shot) == 0:
-            return shot
-        if waited > timeout:
-            return shot
-        previous = shot.with_name(f"{name}-previous.png")
-        shot.replace(previous)
-        time.sleep(0.5)
+SAME = harness.SAME
 
 
 def run_once(s, name, like=None):
     app = s.start()
     win = s.wait_window()
-    shot = picture(s, win, name, like)
+    # There is no report to wait for: the notice's policy lets no script
+    # reach the network.
+    shot = s.picture(win, name, like)
     title = win.title()
     s.close_window(win)
     return shot, title, app.wait(), app

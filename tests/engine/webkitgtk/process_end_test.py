@@ -8,7 +8,6 @@ the test server serves it (as the offline test does with the notice)."""
 
 import os
 import signal
-import time
 from pathlib import Path
 
 import harness
@@ -17,7 +16,6 @@ harness.enter_namespace()
 
 ENDED_PAGE = Path(__file__).resolve().parents[3] / "bootstrap/process-ended.html"
 WEB_PROCESS = "WebKitWebProces"  # the engine's page process, as the kernel names it (15 characters)
-SAME = 200  # differing pixels still counted as the same picture (text antialiasing)
 
 
 def kill_page_process(s, app, f, what):
@@ -28,22 +26,12 @@ def kill_page_process(s, app, f, what):
         os.kill(pid, signal.SIGKILL)
 
 
-def settled_picture(s, win, name, like, timeout=15.0):
-    deadline = time.monotonic() + timeout
-    while True:
-        shot = s.crop(s.screenshot(name), win, name)
-        if s.differing_pixels(like, shot) <= SAME or time.monotonic() > deadline:
-            return shot
-        time.sleep(0.5)
-
-
 with harness.Session() as s:
     f = harness.Failures()
     s.lab.routes["/"] = lambda request: (200, [("Content-Type", "text/html; charset=utf-8")], ENDED_PAGE.read_bytes())
     app = s.start()
     win = s.wait_window()
-    time.sleep(3)
-    reference = s.crop(s.screenshot("process-ended-reference"), win, "process-ended-reference")
+    reference = s.picture(win, "process-ended-reference")
     s.close_window(win)
     f.check(app.wait() == 0, f"reference run: exit code {app.code}")
 
@@ -61,9 +49,9 @@ with harness.Session() as s:
     # The third end within the minute: no more reloading, the own page.
     since = len(s.lab.reports)
     kill_page_process(s, app, f, "end 3")
-    shot = settled_picture(s, win, "process-ended", reference)
+    shot = s.picture(win, "process-ended", like=reference)
     diff = s.differing_pixels(reference, shot)
-    f.check(diff <= SAME, f"the window does not show the program's own page ({diff} pixels differ; see {shot})")
+    f.check(diff <= harness.SAME, f"the window does not show the program's own page ({diff} pixels differ; see {shot})")
     f.check(s.lab.wait_report(page="start", event="loaded", since=since, timeout=2) is None,
             "the page was loaded again after the third end within a minute")
     f.check(win.title() == harness.TITLE, f"window title {win.title()!r}")
