@@ -1,7 +1,5 @@
 #include "shell/builder.hpp"
 
-#include "shell/process.hpp"
-
 namespace talvo::shell {
 
 AppBuilder::AppBuilder()
@@ -33,9 +31,9 @@ Result<std::unique_ptr<Application>> AppBuilder::assemble(std::unique_ptr<AppCon
 
   // The run loop (and with it the process-wide DPI and theme set-up and the
   // web view runtime probe).
-  name_failures(context->configuration.product_name);
   Result<Platform> made = platform();
   if (!made) return std::unexpected(std::move(made).error());
+  if (made->name_application) made->name_application(context->configuration.product_name);
 
   std::vector<std::unique_ptr<Module>> modules = builtin_modules();
   for (auto& m : extra_modules_) modules.push_back(std::move(m));

@@ -13,8 +13,6 @@ thread_local std::string report_name = "<unnamed>";
 
 std::atomic<FailureDisplay> failure_display{nullptr};
 std::atomic<std::thread::id> failure_display_thread{};
-// Written once, on the main thread, before any failure can be shown.
-std::string failure_title;
 
 }  // namespace
 
@@ -23,18 +21,10 @@ void show_failures_with(FailureDisplay display) noexcept {
   failure_display.store(display);
 }
 
-void name_failures(std::string_view product_name) noexcept {
-  try {
-    failure_title.assign(product_name);
-  } catch (...) {
-    // Out of memory: the dialogs carry no name.
-  }
-}
-
 void report_failure(std::string_view text) noexcept {
   write_stderr(text);
   const FailureDisplay display = failure_display.load();
-  if (display && failure_display_thread.load() == std::this_thread::get_id()) display(failure_title, text);
+  if (display && failure_display_thread.load() == std::this_thread::get_id()) display(text);
 }
 
 void set_thread_name_for_reports(std::string_view name) noexcept {

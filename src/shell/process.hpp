@@ -15,11 +15,8 @@ void write_stderr(std::string_view text) noexcept;
 // ends: the platform registers how, once its display is open. Failures are
 // shown only on the thread that registered it (the toolkit's own thread);
 // elsewhere standard error alone carries them.
-// The display shows `text` under `title`, the product's name.
-using FailureDisplay = void (*)(std::string_view title, std::string_view text) noexcept;
+using FailureDisplay = void (*)(std::string_view text) noexcept;
 void show_failures_with(FailureDisplay display) noexcept;
-// The name the display's dialogs carry (none: the toolkit's own title).
-void name_failures(std::string_view product_name) noexcept;
 
 // Writes a failure that ends the program to standard error and shows it
 // with the registered display.

@@ -6,11 +6,14 @@
 
 namespace talvo::shell::gtk {
 
-void show_failure_dialog(std::string_view product_name, std::string_view text) noexcept {
+void show_failure_dialog(std::string_view text) noexcept {
   try {
     std::string body(text);
     while (!body.empty() && body.back() == '\n') body.pop_back();
-    const std::string title(product_name.empty() ? std::string_view("The program") : product_name);
+    // The product's name once the platform has named the application (the
+    // program's file name before).
+    const char* name = g_get_application_name();
+    const std::string title = name ? name : "The program";
     const std::string heading = title + " has to close.";
     GtkWidget* dialog =
         gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s", heading.c_str());

@@ -7,8 +7,8 @@
 namespace talvo::shell::gtk {
 
 // Shows `text` (as written to standard error) in a modal error dialog
-// titled with the product's name, and returns once it is closed. Needs an
-// open display; main thread only.
-void show_failure_dialog(std::string_view product_name, std::string_view text) noexcept;
+// titled with the application's name, and returns once it is closed. Needs
+// an open display; main thread only.
+void show_failure_dialog(std::string_view text) noexcept;
 
 }  // namespace talvo::shell::gtk

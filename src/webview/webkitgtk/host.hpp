@@ -17,6 +17,7 @@
 #include "sys/gtk/gobject.hpp"
 #include "webview/creation_steps.hpp"
 #include "webview/options.hpp"
+#include "webview/webkitgtk/permissions.hpp"
 #include "webview/user_folders.hpp"
 #include "webview/webkitgtk/content_filter.hpp"
 #include "webview/webkitgtk/page_recovery.hpp"
@@ -82,6 +83,7 @@ class WebView final : private webview::CreationBackend {
   TemporaryFolder content_rules_;
   std::unique_ptr<PageRecovery> recovery_;  // connected ahead of the handlers below
   std::vector<sys::gtk::Signal> signals_;  // disconnected before the references above go
+  std::unique_ptr<PermissionPrompts> permissions_;  // goes first
 };
 
 }  // namespace talvo::webkitgtk

@@ -91,9 +91,9 @@ gboolean show_when_idle(gpointer data) noexcept {
   auto* pending = static_cast<std::pair<Ref<GtkWidget>, std::string>*>(data);
   GtkWidget* toplevel = gtk_widget_get_toplevel(pending->first.get());
   GtkWindow* parent = GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
-  // The dialog speaks with the window's name (the product's).
-  const char* window_title = parent ? gtk_window_get_title(parent) : nullptr;
-  const std::string title = window_title ? window_title : "";
+  // The application's name: the product's, as the platform named it.
+  const char* name = g_get_application_name();
+  const std::string title = name ? name : "";
   const std::string heading = (title.empty() ? std::string("The program") : title) + " cannot keep what you do";
   GtkWidget* dialog = gtk_message_dialog_new(parent, GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_WARNING,
                                              GTK_BUTTONS_CLOSE, "%s", heading.c_str());

@@ -7,14 +7,14 @@ import harness
 
 harness.enter_namespace()
 
-with harness.Session() as s:
+with harness.Session(accessibility=True) as s:
     f = harness.Failures()
     s.lab.routes["/"] = "start.html"
     home = s.tmp / "home of Élodie Ørsted"
     (home / ".config").mkdir(parents=True)
-    # The accessibility bus is on, as on a desktop.
-    app = s.start(env={"HOME": str(home), "XDG_RUNTIME_DIR": None, "NO_AT_BRIDGE": None, "XDG_DATA_HOME": None,
-                       "XDG_CACHE_HOME": None, "XDG_CONFIG_HOME": None})
+    # The accessibility bus is on, as on a desktop (the session).
+    app = s.start(env={"HOME": str(home), "XDG_RUNTIME_DIR": None, "XDG_DATA_HOME": None, "XDG_CACHE_HOME": None,
+                       "XDG_CONFIG_HOME": None})
     win = harness.wait_until(lambda: s.titled(harness.TITLE), harness.TIMEOUT)
     f.check(win, f"no window (exit code {app.code if not app.running() else 'none yet'})")
     f.check(s.lab.wait_report(page="start", event="loaded") is not None, "the start page never loaded")

@@ -11,9 +11,8 @@
 namespace talvo::shell {
 namespace {
 
-void shown_on_stderr(std::string_view title, std::string_view text) noexcept {
-  std::fprintf(stderr, "[%.*s shows: %.*s]", static_cast<int>(title.size()), title.data(),
-               static_cast<int>(text.size()), text.data());
+void shown_on_stderr(std::string_view text) noexcept {
+  std::fprintf(stderr, "[shown: %.*s]", static_cast<int>(text.size()), text.data());
 }
 
 TEST(FailureDisplayDeathTest, ShowsTheReportBeforeTheProcessEnds) {
@@ -22,11 +21,10 @@ TEST(FailureDisplayDeathTest, ShowsTheReportBeforeTheProcessEnds) {
       {
         set_thread_name_for_reports("main");
         show_failures_with(&shown_on_stderr);
-        name_failures("TALVO Desktop");
         fatal("the profile folder cannot be made");
       },
       testing::ExitedWithCode(101),
-      "\\[TALVO Desktop shows: fatal failure on thread 'main' at .*the profile folder cannot be made");
+      "\\[shown: fatal failure on thread 'main' at .*the profile folder cannot be made");
   // Another thread's failure is written, not shown.
   EXPECT_EXIT(
       {
