@@ -15,7 +15,8 @@ built the same way (--check-decoder, a shared library of the reference
 decoder) reads back to exactly the file's bytes; a file for which no quality
 gives such a stream fails the build.
 
-Usage: gen_documents.py --brotli BROTLI --check-decoder LIB --input DIR --source OUT.cpp --header OUT.hpp
+Usage: gen_documents.py --brotli BROTLI --check-decoder LIB --input DIR [--exclude NAME]...
+                        --source OUT.cpp --header OUT.hpp
 """
 
 import argparse
@@ -101,8 +102,8 @@ def span_of(name: str, entries: list) -> str:
     return name if entries else "{}"
 
 
-def generate_source(folder: pathlib.Path, brotli: str, decoder: CheckDecoder, source_name: str) -> str:
-    files = sorted(p for p in folder.rglob("*") if p.is_file())
+def generate_source(folder: pathlib.Path, brotli: str, decoder: CheckDecoder, source_name: str, exclude=()) -> str:
+    files = sorted(p for p in folder.rglob("*") if p.is_file() and p.relative_to(folder).as_posix() not in exclude)
     documents = []
     for path in files:
         key = document_key(pathlib.PurePosixPath(path.relative_to(folder).as_posix()))
@@ -178,13 +179,16 @@ def main() -> None:
     parser.add_argument("--brotli", required=True)
     parser.add_argument("--check-decoder", required=True, type=pathlib.Path)
     parser.add_argument("--input", required=True, type=pathlib.Path)
+    parser.add_argument("--exclude", action="append", default=[],
+                        help="a file of the folder (its relative path) the table leaves out; repeatable")
     parser.add_argument("--source", required=True, type=pathlib.Path)
     parser.add_argument("--header", required=True, type=pathlib.Path)
     args = parser.parse_args()
     if not args.input.is_dir():
         sys.exit("gen_documents: %s is not a folder" % args.input)
     write(args.header, generate_header())
-    write(args.source, generate_source(args.input, args.brotli, CheckDecoder(args.check_decoder), args.input.name + "/"))
+    write(args.source, generate_source(args.input, args.brotli, CheckDecoder(args.check_decoder), args.input.name + "/",
+                                       set(args.exclude)))
 
 
 if __name__ == "__main__":
