@@ -8,6 +8,7 @@
 
 #include <array>
 
+#include "base/fatal.hpp"
 #include "webview/background.hpp"
 #include "webview/browser_arguments.hpp"
 #include "webview/creation.hpp"
@@ -202,13 +203,14 @@ Result<void> WebView2Host::perform(webview::CreationStep step) {
       main_subclass_ = std::make_unique<MainWindowSubclass>(parent_, host_, controller_, [this] { close_web_view(); });
       return main_subclass_->install();
     case CreationStep::show_and_focus:
-      show_and_focus();
-      return {};
+      return show_and_focus();
     case CreationStep::drop_targets:
       if (options_.drag_drop) set_up_drop_targets();
       return {};
     case CreationStep::fit_to_window:
-      MainWindowSubclass::fit(parent_, host_, controller_.get());
+      if (const HRESULT hr = MainWindowSubclass::fit(parent_, host_, controller_.get()); FAILED(hr)) {
+        return std::unexpected(creation_error("bounds", hr));
+      }
       return {};
     case CreationStep::focus_and_fullscreen:
       return register_focus_and_fullscreen();
@@ -422,9 +424,14 @@ Result<void> WebView2Host::navigate() {
   return {};
 }
 
-void WebView2Host::show_and_focus() {
-  controller_->put_IsVisible(options_.visible ? TRUE : FALSE);
-  if (options_.focused) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+Result<void> WebView2Host::show_and_focus() {
+  HRESULT hr = controller_->put_IsVisible(options_.visible ? TRUE : FALSE);
+  if (FAILED(hr)) return std::unexpected(creation_error("visibility", hr));
+  if (options_.focused) {
+    hr = controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+    if (FAILED(hr)) return std::unexpected(creation_error("focus", hr));
+  }
+  return {};
 }
 
 void WebView2Host::set_up_drop_targets() {
@@ -460,7 +467,9 @@ Result<void> WebView2Host::register_focus_and_fullscreen() {
                                     events_.focus_changed(gained);
                                     return S_OK;
                                   });
-    if (!registration) return std::unexpected(registration.error());
+    // Without them the window could not tell where the keyboard is: no
+    // web view at all, and a fatal failure here rather than an error.
+    if (!registration) fatal_failure(registration.error().message());
     registrations_.push_back(std::move(*registration));
   }
   // Without this event the window does not follow the page's fullscreen state.

@@ -48,8 +48,9 @@ class WebView2Host final : public WebViewHost, private webview::CreationBackend 
   Result<void> add_script(std::string_view script);
   Result<void> register_custom_schemes();
   Result<void> navigate();
-  void show_and_focus();
+  Result<void> show_and_focus();
   void set_up_drop_targets();
+  // A failing focus registration is a fatal failure (it does not return).
   Result<void> register_focus_and_fullscreen();
   // Ends the web view for good (the page closed it, or the window goes):
   // pending requests answered, registrations and drop targets removed, the
