@@ -33,7 +33,8 @@ class PendingRequests {
   ~PendingRequests() { cancel_all(); }
 
   std::uint64_t add(Pending pending);
-  // Answers request `id` (if still pending) and completes its deferral.
+  // Answers request `id` (if still pending; a network error as a failed
+  // load), completes its deferral and lets both go.
   void answer(std::uint64_t id, const SchemeResponse& response);
   // Answers every pending request "503 Service Unavailable": the web view is
   // going away, and an unanswered request would go to the network.
