@@ -16,7 +16,12 @@ void PageBridge::report_dropped(std::string_view way) const {
     std::scoped_lock lock(drops_->mutex);
     line = drops_->reports.on_drop(way, DropReports::Clock::now());
   }
-  if (line) std::fputs(line->c_str(), stderr);
+  if (line) {
+    // Standard error may be a file, fully buffered, and the process ends
+    // without flushing it: each line goes out at once.
+    std::fputs(line->c_str(), stderr);
+    std::fflush(stderr);
+  }
 }
 
 PageBridge::PageBridge(const CapabilitySet& capabilities, InvokeKey run_key, WebViewLookup webview_exists,
