@@ -98,7 +98,16 @@ WebView2Host::~WebView2Host() {
   environment_.reset();
 }
 
+bool WebView2Host::abandoned() {
+  if (!abandoned_ && events_.creation_abandoned()) abandoned_ = true;
+  return abandoned_;
+}
+
 void WebView2Host::close_web_view() {
+  // A creation given up while the runtime had not answered: the runtime
+  // may be stuck, so nothing calls it any more (the references only go).
+  const bool abandoned = abandoned_;
+  if (abandoned && pending_) pending_->abandon();
   // Answers already on their way arrive first; what is left is cancelled.
   run_posted_work(host_);
   if (pending_) {
@@ -107,7 +116,7 @@ void WebView2Host::close_web_view() {
   }
   // A destroyed host took the runtime's window with it: the controller and
   // its web view take no more calls, removals included.
-  const bool alive = host_ && IsWindow(host_);
+  const bool alive = host_ && IsWindow(host_) && !abandoned;
   if (!alive) {
     for (Registration& registration : registrations_) registration.abandon();
   }
@@ -124,7 +133,7 @@ void WebView2Host::close_web_view() {
     if (alive) (void)controller_->Close();
     controller_.reset();
   }
-  if (alive) DestroyWindow(host_);
+  if (host_ && IsWindow(host_)) DestroyWindow(host_);
   host_ = nullptr;
 }
 
@@ -136,6 +145,8 @@ Result<void> WebView2Host::create(std::string_view identifier, Theme theme) {
 
 Result<void> WebView2Host::perform(webview::CreationStep step) {
   using webview::CreationStep;
+  // A close that came while the last step ran ends the creation before the next.
+  if (abandoned()) return std::unexpected(webview_creation_abandoned());
   switch (step) {
     case CreationStep::profile_folder: {
       // The profile folder comes first: a folder that cannot be made ends the
@@ -242,7 +253,7 @@ Result<void> WebView2Host::create_environment(const std::optional<std::wstring>&
   const std::wstring folder = user_data_folder.value_or(std::wstring());
   const HRESULT hr = functions->create_environment(nullptr, folder.c_str(), environment_options.get(), handler.get());
   if (FAILED(hr)) return std::unexpected(creation_error("environment", hr));
-  if (auto r = wait_until(completion->done, "environment"); !r) return r;
+  if (auto r = wait_until(completion->done, "environment", [this] { return abandoned(); }); !r) return r;
   if (FAILED(completion->result)) return std::unexpected(creation_error("environment", completion->result));
   if (!completion->value) return std::unexpected(creation_error("the runtime created no environment"));
   environment_ = std::move(completion->value);
@@ -279,7 +290,7 @@ Result<void> WebView2Host::create_controller() {
     hr = environment_->CreateCoreWebView2Controller(host_, handler.get());
   }
   if (FAILED(hr)) return std::unexpected(creation_error("controller", hr));
-  if (auto r = wait_until(completion->done, "controller"); !r) return r;
+  if (auto r = wait_until(completion->done, "controller", [this] { return abandoned(); }); !r) return r;
   if (FAILED(completion->result)) return std::unexpected(creation_error("controller", completion->result));
   if (!completion->value) return std::unexpected(creation_error("the runtime created no controller"));
   controller_ = std::move(completion->value);
@@ -384,7 +395,7 @@ Result<void> WebView2Host::add_script(std::string_view script) {
   if (!handler) return std::unexpected(creation_error("document script", E_OUTOFMEMORY));
   const HRESULT hr = webview_->AddScriptToExecuteOnDocumentCreated(widen(script).c_str(), handler.get());
   if (FAILED(hr)) return std::unexpected(creation_error("document script", hr));
-  if (auto r = wait_until(completion->done, "document script"); !r) return r;
+  if (auto r = wait_until(completion->done, "document script", [this] { return abandoned(); }); !r) return r;
   if (FAILED(completion->result)) return std::unexpected(creation_error("document script", completion->result));
   return {};
 }

@@ -155,6 +155,8 @@ void PendingRequests::cancel_all() {
   }
 }
 
+void PendingRequests::abandon() noexcept { pending_.clear(); }
+
 ComPtr<ICoreWebView2WebResourceResponse> make_fallback_response(ICoreWebView2Environment* environment) {
   ComPtr<ICoreWebView2WebResourceResponse> response;
   if (!environment ||

@@ -39,6 +39,9 @@ class PendingRequests {
   // Answers every pending request "503 Service Unavailable": the web view is
   // going away, and an unanswered request would go to the network.
   void cancel_all();
+  // Lets every pending request and the runtime objects go without a call:
+  // the runtime no longer answers (the creation was given up).
+  void abandon() noexcept;
   [[nodiscard]] ICoreWebView2Environment* environment() const noexcept { return environment_.get(); }
   // The response put when no other can be made (answers must never fail).
   [[nodiscard]] ICoreWebView2WebResourceResponse* fallback() const noexcept { return fallback_.get(); }
