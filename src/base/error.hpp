@@ -9,15 +9,15 @@
 namespace talvo {
 
 enum class ErrorKind {
-  url,            // the URL parser's failure
-  runtime,        // a framework runtime error ("runtime error: ...")
+  url,      // the URL parser's failure
+  runtime,  // a framework runtime error ("runtime error: ...")
   window_label_exists,
   webview_label_exists,
-  io,             // file-system error
-  os,             // an operating-system call failed (carries its code)
-  setup,          // the startup hook failed
-  assembly,       // assembling the application failed
-  abandoned,      // the window was closed while it was being made: nothing failed
+  io,         // file-system error
+  os,         // an operating-system call failed (carries its code)
+  setup,      // the startup hook failed
+  assembly,   // assembling the application failed
+  abandoned,  // the window was closed while it was being made: nothing failed
 };
 
 class Error {

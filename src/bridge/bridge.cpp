@@ -49,8 +49,8 @@ std::optional<SchemeResponse> PageBridge::handle_ipc(const SchemeRequest& reques
 }
 
 SchemeHandler PageBridge::scheme_handler(std::string window_label, std::string webview_label) const {
-  return [this, window = std::move(window_label), webview = std::move(webview_label)](
-             SchemeRequest request, SchemeResponder respond) {
+  return [this, window = std::move(window_label), webview = std::move(webview_label)](SchemeRequest request,
+                                                                                      SchemeResponder respond) {
     std::optional<SchemeResponse> response = handle_ipc(request, window, webview);
     respond(response ? std::move(*response) : network_error());
   };

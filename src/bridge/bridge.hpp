@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/http.hpp"
 #include "bridge/capabilities.hpp"
 #include "bridge/drop_reports.hpp"
 #include "bridge/invoke_key.hpp"
 #include "local/scheme_transport.hpp"
-#include "base/http.hpp"
 #include "webview/options.hpp"
 
 namespace talvo::bridge {

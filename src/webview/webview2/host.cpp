@@ -9,6 +9,7 @@
 #include <array>
 
 #include "base/fatal.hpp"
+#include "sys/win32/text.hpp"
 #include "webview/background.hpp"
 #include "webview/browser_arguments.hpp"
 #include "webview/creation.hpp"
@@ -18,7 +19,6 @@
 #include "webview/webview2/missing_runtime_dialog.hpp"
 #include "webview/webview2/profile_folder.hpp"
 #include "webview/webview2/scheme_routing.hpp"
-#include "sys/win32/text.hpp"
 #include "webview2_abi/creation_error.hpp"
 
 namespace talvo::webview2 {

@@ -232,8 +232,9 @@ bool g_completion_held = false;
 
 bool hold_completion(std::string_view point) {
   const json& never = channel().config.value("never_complete", json::array());
-  if (!never.is_array() ||
-      std::none_of(never.begin(), never.end(), [&](const json& p) { return p.is_string() && p.get<std::string>() == point; })) {
+  if (!never.is_array() || std::none_of(never.begin(), never.end(), [&](const json& p) {
+        return p.is_string() && p.get<std::string>() == point;
+      })) {
     return false;
   }
   log_event("completion_held", {{"point", point}});
