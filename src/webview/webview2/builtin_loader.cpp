@@ -1,8 +1,10 @@
 // The two loader functions of our own, for an executable without
 // WebView2Loader.dll beside it: the installed runtime is found through the
-// updater's registry values (machine before user, channel by channel), the
-// documented overrides apply, and environment creation goes straight to the
-// runtime's EmbeddedBrowserWebView.dll.
+// updater's registry values (machine before user, channel by channel; a
+// version folder counts with the browser's executable and the DLL, at the
+// minimum version or above), the documented overrides apply (additional
+// browser arguments after the program's own), and environment creation goes
+// straight to the runtime's EmbeddedBrowserWebView.dll.
 #include "webview/webview2/builtin_loader.hpp"
 
 #include <objbase.h>
