@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "base/fatal.hpp"
-#include "shell/errors.hpp"
+#include "shell/error_reports.hpp"
 #include "shell/process.hpp"
 
 namespace talvo::shell {
