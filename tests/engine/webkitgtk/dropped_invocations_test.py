@@ -20,9 +20,13 @@ MAX_GROWTH_KIB = 32 * 1024
 
 
 def program_pid(program):
+    """The program's process: of this test's network namespace (other tests
+    may run the same program beside it)."""
+    own = os.readlink("/proc/self/ns/net")
     for entry in Path("/proc").iterdir():
         try:
-            if entry.name.isdigit() and Path(os.readlink(entry / "exe")).resolve() == program.resolve():
+            if (entry.name.isdigit() and os.readlink(entry / "ns/net") == own
+                    and Path(os.readlink(entry / "exe")).resolve() == program.resolve()):
                 return int(entry.name)
         except OSError:
             pass
