@@ -18,6 +18,7 @@
 #include "webview/creation_steps.hpp"
 #include "webview/options.hpp"
 #include "webview/user_folders.hpp"
+#include "webview/webkitgtk/browser_keys.hpp"
 
 namespace talvo::webkitgtk {
 
@@ -73,6 +74,8 @@ class WebView final : private webview::CreationBackend {
   sys::gtk::Ref<WebKitWebContext> context_;
   sys::gtk::Ref<WebKitUserContentManager> content_;
   sys::gtk::Ref<WebKitWebView> view_;
+  GtkOverlay* overlay_ = nullptr;            // holds the view and floats the find bar over it
+  std::unique_ptr<BrowserKeys> browser_keys_;  // none when the options switch them off
   std::vector<sys::gtk::Signal> signals_;  // disconnected before the references above go
 };
 

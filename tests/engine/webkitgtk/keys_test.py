@@ -1,0 +1,209 @@
+"""The browser keys in the real engine, pressed as a user presses them
+(XTEST): reload and reload past the cache, a page that keeps a key for
+itself, print, find, back and forward (keys and mouse buttons), and no zoom.
+Each row is one run of the program on the served keys page."""
+
+import os
+import subprocess
+import sys
+import time
+from urllib.parse import urlencode
+
+import harness
+
+harness.enter_namespace()
+
+PAGE = "/keys/page.html"
+WAIT = 10
+
+
+def xdotool(s, *args):
+    subprocess.run(["xdotool", *args], env={"DISPLAY": s.display_name, "PATH": os.environ["PATH"]},
+                   check=True, timeout=30)
+
+
+def press(s, *keys):
+    xdotool(s, "key", "--delay", "100", *keys)
+
+
+def page_requests(s):
+    return [r for r in s.lab.requests.snapshot() if r["path"] == PAGE]
+
+
+def shown(s, name, since):
+    return s.lab.wait_report(event="shown", name=name, since=since, timeout=WAIT)
+
+
+def reloaded(cache_control):
+    """The page is requested once more (the server sees it) and shows again;
+    a reload past the cache says so in its request (the server lets nothing
+    be cached, so a plain reload asks for nothing)."""
+    def check(s, keys, first):
+        before, since = len(page_requests(s)), len(s.lab.reports)
+        press(s, *keys)
+        again = harness.wait_until(lambda: page_requests(s)[before:], WAIT)
+        if not again:
+            return ["no second request of the page"]
+        failures = []
+        header = again[0]["headers"].get("Cache-Control", "")
+        if header != cache_control:
+            failures.append(f"the reload sent Cache-Control {header!r}, not {cache_control!r}")
+        if not shown(s, "page", since):
+            failures.append("the reloaded page never showed")
+        return failures
+    return check
+
+
+def kept_by_the_page(s, keys, first):
+    """The page prevents the key's default: the key reaches it and nothing
+    else happens."""
+    before = len(page_requests(s))
+    since = len(s.lab.reports)
+    press(s, *keys)
+    failures = []
+    if not s.lab.wait_report(event="keydown", key="F5", prevented=True, since=since, timeout=WAIT):
+        failures.append("the page never saw its F5")
+    time.sleep(2)
+    if page_requests(s)[before:]:
+        failures.append("the page was requested again although it kept F5")
+    return failures
+
+
+def no_zoom(s, keys, first):
+    """Zoom keys and Ctrl+wheel reach the page and change nothing: the page's
+    size in CSS pixels and its pixel ratio stay."""
+    since = len(s.lab.reports)
+    press(s, *keys)
+    xdotool(s, "keydown", "ctrl", "click", "4", "click", "4", "click", "5", "keyup", "ctrl")
+    time.sleep(1)
+    press(s, "x")
+    after = s.lab.wait_report(event="keydown", key="x", since=since, timeout=WAIT)
+    seen = [r.get("key") for r in s.lab.reports.snapshot()[since:] if r.get("event") == "keydown"]
+    failures = [] if "+" in seen else [f"Ctrl+plus never reached the page (keys seen: {seen})"]
+    keep = ("innerWidth", "innerHeight", "ratio", "scale")
+    if after is None or any(after.get(k) != first.get(k) for k in keep):
+        failures.append(f"the page changed from {[first.get(k) for k in keep]} to "
+                        f"{after and [after.get(k) for k in keep]}")
+    return failures
+
+
+def print_dialog(s, keys, first):
+    """The engine's print dialog opens as a window of its own; closing it
+    leaves the program's window as it was."""
+    press(s, *keys)
+    dialog = harness.wait_until(lambda: s.titled("Print"), WAIT)
+    if not dialog:
+        return [f"no print dialog (windows: {[w.title() for w in s.windows()]})"]
+    s.screenshot("keys-print-dialog")
+    s.close_window(dialog[0])
+    if not harness.wait_until(lambda: not s.titled("Print"), WAIT):
+        return ["the print dialog did not close"]
+    return []
+
+
+def find_in_page(s, keys, first):
+    """Ctrl+F, a word and Enter: the letters go to the find bar, not to the
+    page's focused field, and the match is marked on the page. Escape closes
+    the bar, and typing reaches the field again."""
+    win = s.wait_window()
+    x, y, _, _ = win.geometry()
+    left, top, width, height = (int(v) for v in first["word"])
+    region = (x + left - 4, y + top - 4, width + 8, height + 8)
+    before = s.screenshot("keys-find-before")
+    since = len(s.lab.reports)
+    press(s, *keys)
+    xdotool(s, "type", "--delay", "100", "quince")
+    press(s, "Return")
+    failures = []
+
+    def marked():
+        shot = s.screenshot("keys-find-match")
+        return s.pixels(shot, *region) != s.pixels(before, *region) and shot
+
+    if not harness.wait_until(marked, WAIT, step=0.5):
+        failures.append("the match is not marked on the page (see keys-find-match.png)")
+    typed = [r for r in s.lab.reports.snapshot()[since:] if r.get("event") == "input"]
+    if typed:
+        failures.append(f"the page's field got the search's keys: {typed[-1].get('value')!r}")
+    press(s, "Escape")
+    xdotool(s, "type", "--delay", "100", "abc")
+    if not s.lab.wait_report(event="input", value="abc", since=since, timeout=WAIT):
+        failures.append("after Escape typing did not reach the page's field")
+    after = s.screenshot("keys-find-closed")
+    if s.pixels(after, *region) != s.pixels(before, *region):
+        failures.append("the match stayed marked after the find bar closed")
+    return failures
+
+
+def history(s, keys, first):
+    """The page went from "one" to "two" by script; Alt+Left and Alt+Right, and
+    the mouse's back and forward buttons, go to the previous and the next
+    page."""
+    failures = []
+    if not shown(s, "two", 0):
+        return ["the page never went on to its second page"]
+    win = s.wait_window()
+    steps = [("alt+Left", "one"), ("alt+Right", "two"), ("button 8", "one"), ("button 9", "two")]
+    for step, name in steps:
+        since = len(s.lab.reports)
+        if step.startswith("button"):
+            xdotool(s, "mousemove", "--window", str(win.id), "570", "500", "click", step.split()[1])
+        else:
+            press(s, step)
+        if not shown(s, name, since):
+            failures.append(f"{step} did not show page {name}")
+    return failures
+
+
+def page(name="page", **query):
+    return PAGE + "?" + urlencode({"name": name, **query})
+
+
+# name, the page's address, the keys pressed, what must follow
+ROWS = [
+    ("F5 reloads", page(), ["F5"], reloaded("")),
+    ("Ctrl+R reloads", page(), ["ctrl+r"], reloaded("")),
+    ("Ctrl+F5 reloads past the cache", page(), ["ctrl+F5"], reloaded("no-cache")),
+    ("Ctrl+Shift+R reloads past the cache", page(), ["ctrl+shift+r"], reloaded("no-cache")),
+    ("a page that prevents F5 keeps it", page(prevent="F5"), ["F5"], kept_by_the_page),
+    ("Ctrl+P opens the print dialog", page(), ["ctrl+p"], print_dialog),
+    ("Ctrl+F finds, Escape closes", page(), ["ctrl+f"], find_in_page),
+    ("Alt+Left and Alt+Right go back and forward", page("one", next=page("two")), [], history),
+    ("no zoom keys", page(), ["ctrl+plus", "ctrl+equal", "ctrl+minus", "ctrl+0"], no_zoom),
+]
+
+with harness.Session() as s:
+    results = []
+    for name, address, keys, check in ROWS:
+        s.lab.routes["/"] = lambda request, address=address: (302, [("Location", address)], b"")
+        since = len(s.lab.reports)
+        app = s.start()
+        win = s.wait_window()
+        first = s.lab.wait_report(event="shown", since=since, timeout=harness.TIMEOUT)
+        if first is None:
+            failures = ["the page never showed"]
+        else:
+            # The pointer over the page: without a window manager the
+            # keyboard goes to the window under it.
+            xdotool(s, "mousemove", "--window", str(win.id), "570", "500")
+            failures = check(s, keys, first)
+        if app.running():
+            others = [w.title() for w in s.windows() if w.id != win.id]
+            if others:
+                failures.append(f"other windows: {others}")
+            s.close_window(win)
+            code = app.wait()
+            if code != 0:
+                failures.append(f"exit code {code}")
+        # The print dialog looks for printers over the system bus, which the
+        # test's world does not have: GTK says so, and that is all it may say.
+        said = [line for line in app.stderr().splitlines()
+                if line.strip() and "Couldn't connect to D-Bus system bus" not in line]
+        if said:
+            failures.append("standard error: " + "\n".join(said)[-500:])
+        results.append((name, failures))
+    width = max(len(name) for name, _ in results)
+    for name, failures in results:
+        print(f"{name:<{width}}  {'FAIL' if failures else 'ok'}  " + "; ".join(failures))
+    if any(failures for _, failures in results):
+        sys.exit(1)
