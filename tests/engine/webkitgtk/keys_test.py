@@ -54,19 +54,22 @@ def reloaded(cache_control):
     return check
 
 
-def kept_by_the_page(s, keys, first):
-    """The page prevents the key's default: the key reaches it and nothing
-    else happens."""
-    before = len(page_requests(s))
-    since = len(s.lab.reports)
-    press(s, *keys)
-    failures = []
-    if not s.lab.wait_report(event="keydown", key="F5", prevented=True, since=since, timeout=WAIT):
-        failures.append("the page never saw its F5")
-    time.sleep(2)
-    if page_requests(s)[before:]:
-        failures.append("the page was requested again although it kept F5")
-    return failures
+def kept_by(name, key):
+    """The page `name` prevents the default of `key` (a keydown's key value):
+    the key reaches it and nothing else happens, no request, no other page."""
+    def check(s, keys, first):
+        if not shown(s, name, 0):
+            return [f"page {name} never showed"]
+        before, since = len(page_requests(s)), len(s.lab.reports)
+        press(s, *keys)
+        failures = []
+        if not s.lab.wait_report(event="keydown", key=key, prevented=True, since=since, timeout=WAIT):
+            failures.append(f"the page never saw its {key}")
+        time.sleep(2)
+        if page_requests(s)[before:] or s.lab.wait_report(event="shown", since=since, timeout=0):
+            failures.append(f"the page did not keep {key}: it was requested or shown again")
+        return failures
+    return check
 
 
 def no_zoom(s, keys, first):
@@ -165,7 +168,9 @@ ROWS = [
     ("Ctrl+R reloads", page(), ["ctrl+r"], reloaded("")),
     ("Ctrl+F5 reloads past the cache", page(), ["ctrl+F5"], reloaded("no-cache")),
     ("Ctrl+Shift+R reloads past the cache", page(), ["ctrl+shift+r"], reloaded("no-cache")),
-    ("a page that prevents F5 keeps it", page(prevent="F5"), ["F5"], kept_by_the_page),
+    ("a page that prevents F5 keeps it", page(prevent="F5"), ["F5"], kept_by("page", "F5")),
+    ("a page that prevents Alt+Left keeps it", page("one", next=page("two", prevent="ArrowLeft")), ["alt+Left"],
+     kept_by("two", "ArrowLeft")),
     ("Ctrl+P opens the print dialog", page(), ["ctrl+p"], print_dialog),
     ("Ctrl+F finds, Escape closes", page(), ["ctrl+f"], find_in_page),
     ("Alt+Left and Alt+Right go back and forward", page("one", next=page("two")), [], history),

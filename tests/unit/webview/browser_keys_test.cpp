@@ -74,6 +74,22 @@ TEST(BrowserKeys, KeysThePageLeftAloneDoWhatABrowserWindowDoes) {
   }
 }
 
+TEST(BrowserKeys, AltWithAnArrowIsTheEnginesOwnSoThePageReportsWhetherItKeptIt) {
+  const KeyPress back{Named::left, alt}, forward{Named::right, alt};
+  EXPECT_TRUE(engine_keeps(back));
+  EXPECT_TRUE(engine_keeps(forward));
+  for (const KeyPress& press : {KeyPress{Named::f5}, KeyPress{U'r', ctrl}, KeyPress{Named::left},
+                                KeyPress{Named::left, ctrl}, KeyPress{Named::left, alt | shift}}) {
+    EXPECT_FALSE(engine_keeps(press)) << describe(press);
+  }
+  // What the page reports leads to the same commands as the keys.
+  EXPECT_EQ(reported_key("ArrowLeft"), back);
+  EXPECT_EQ(reported_key("ArrowRight"), forward);
+  for (const char* other : {"", "ArrowUp", "arrowleft", "Left", "F5", "ArrowLeft "}) {
+    EXPECT_EQ(reported_key(other), nullopt) << other;
+  }
+}
+
 TEST(BrowserKeys, TheMouseSideButtonsGoBackAndForward) {
   EXPECT_EQ(mouse_button(8), Command::back);
   EXPECT_EQ(mouse_button(9), Command::forward);
