@@ -38,7 +38,7 @@ def reloaded(cache_control):
     """The page is requested once more (the server sees it) and shows again;
     a reload past the cache says so in its request (the server lets nothing
     be cached, so a plain reload asks for nothing)."""
-    def check(s, keys, first):
+    def check(s, keys, first, start):
         before, since = len(page_requests(s)), len(s.lab.reports)
         press(s, *keys)
         again = harness.wait_until(lambda: page_requests(s)[before:], WAIT)
@@ -57,8 +57,8 @@ def reloaded(cache_control):
 def kept_by(name, key):
     """The page `name` prevents the default of `key` (a keydown's key value):
     the key reaches it and nothing else happens, no request, no other page."""
-    def check(s, keys, first):
-        if not shown(s, name, 0):
+    def check(s, keys, first, start):
+        if not shown(s, name, start):
             return [f"page {name} never showed"]
         before, since = len(page_requests(s)), len(s.lab.reports)
         press(s, *keys)
@@ -72,7 +72,7 @@ def kept_by(name, key):
     return check
 
 
-def no_zoom(s, keys, first):
+def no_zoom(s, keys, first, start):
     """Zoom keys and Ctrl+wheel reach the page and change nothing: the page's
     size in CSS pixels and its pixel ratio stay."""
     since = len(s.lab.reports)
@@ -90,7 +90,7 @@ def no_zoom(s, keys, first):
     return failures
 
 
-def print_dialog(s, keys, first):
+def print_dialog(s, keys, first, start):
     """The engine's print dialog opens as a window of its own; closing it
     leaves the program's window as it was."""
     press(s, *keys)
@@ -104,46 +104,46 @@ def print_dialog(s, keys, first):
     return []
 
 
-def find_in_page(s, keys, first):
+def find_in_page(s, keys, first, start):
     """Ctrl+F, a word and Enter: the letters go to the find bar, not to the
-    page's focused field, and the match is marked on the page. Escape closes
-    the bar, and typing reaches the field again."""
+    page's focused field, and the match is marked on the page (the colour
+    behind the word is no longer the page's white). Escape closes the bar:
+    the mark goes, and typing reaches the field again."""
     win = s.wait_window()
     x, y, _, _ = win.geometry()
     left, top, width, height = (int(v) for v in first["word"])
-    region = (x + left - 4, y + top - 4, width + 8, height + 8)
-    before = s.screenshot("keys-find-before")
-    since = len(s.lab.reports)
+    region = (x + left, y + top, width, height)
+
+    def behind_the_word(name):
+        colours = s.pixels(s.screenshot(name), *region)
+        return colours[0][1] if len(colours) > 2 else None  # drawn: the word's letters are there
+
+    if harness.wait_until(lambda: behind_the_word("keys-find-before"), WAIT, step=0.5) != "#ffffff":
+        return ["the word never showed on white (see keys-find-before.png)"]
     press(s, *keys)
     xdotool(s, "type", "--delay", "100", "quince")
     press(s, "Return")
     failures = []
-
-    def marked():
-        shot = s.screenshot("keys-find-match")
-        return s.pixels(shot, *region) != s.pixels(before, *region) and shot
-
-    if not harness.wait_until(marked, WAIT, step=0.5):
+    if not harness.wait_until(lambda: behind_the_word("keys-find-match") not in (None, "#ffffff"), WAIT, step=0.5):
         failures.append("the match is not marked on the page (see keys-find-match.png)")
-    typed = [r for r in s.lab.reports.snapshot()[since:] if r.get("event") == "input"]
+    typed = [r for r in s.lab.reports.snapshot()[start:] if r.get("event") == "input"]
     if typed:
         failures.append(f"the page's field got the search's keys: {typed[-1].get('value')!r}")
     press(s, "Escape")
     xdotool(s, "type", "--delay", "100", "abc")
-    if not s.lab.wait_report(event="input", value="abc", since=since, timeout=WAIT):
+    if not s.lab.wait_report(event="input", value="abc", since=start, timeout=WAIT):
         failures.append("after Escape typing did not reach the page's field")
-    after = s.screenshot("keys-find-closed")
-    if s.pixels(after, *region) != s.pixels(before, *region):
-        failures.append("the match stayed marked after the find bar closed")
+    if not harness.wait_until(lambda: behind_the_word("keys-find-closed") == "#ffffff", WAIT, step=0.5):
+        failures.append("the match stayed marked after the find bar closed (see keys-find-closed.png)")
     return failures
 
 
-def history(s, keys, first):
+def history(s, keys, first, start):
     """The page went from "one" to "two" by script; Alt+Left and Alt+Right, and
     the mouse's back and forward buttons, go to the previous and the next
     page."""
     failures = []
-    if not shown(s, "two", 0):
+    if not shown(s, "two", start):
         return ["the page never went on to its second page"]
     win = s.wait_window()
     steps = [("alt+Left", "one"), ("alt+Right", "two"), ("button 8", "one"), ("button 9", "two")]
@@ -191,7 +191,7 @@ with harness.Session() as s:
             # The pointer over the page: without a window manager the
             # keyboard goes to the window under it.
             xdotool(s, "mousemove", "--window", str(win.id), "570", "500")
-            failures = check(s, keys, first)
+            failures = check(s, keys, first, since)
         if app.running():
             others = [w.title() for w in s.windows() if w.id != win.id]
             if others:
