@@ -122,13 +122,14 @@ BrowserKeys::BrowserKeys(WebKitWebView* view, GtkOverlay* overlay)
   // connected after the class's own, and only then do the browser keys act.
   // (A handler connected before it would take keys away from the page; the
   // window's key-press sees the same second delivery, further from the view.)
+  // Alt with an arrow key never comes back: see the verdict script above.
   signals_.emplace_back(view, "key-press-event", callback(&BrowserKeys::on_page_key), this, G_CONNECT_AFTER);
   // In the find bar its own keys (Enter, F3, Escape) come before the search
-  // entry's (which would activate or stop the search); what the entry leaves
-  // after its own handling (F5, Ctrl+R, Ctrl+F, ...) goes to the page keys.
-  GtkWidget* entry = find_bar_.entry();
-  signals_.emplace_back(entry, "key-press-event", callback(&BrowserKeys::on_find_bar_key), this);
-  signals_.emplace_back(entry, "key-press-event", callback(&BrowserKeys::on_key_the_entry_left), this, G_CONNECT_AFTER);
+  // entry's (which would activate or stop the search). A key that the entry
+  // or a button of the bar leaves goes up to the bar: there the bar's keys
+  // and then the page keys (F5, Ctrl+R, Ctrl+F, ...) get it.
+  signals_.emplace_back(find_bar_.entry(), "key-press-event", callback(&BrowserKeys::on_find_bar_key), this);
+  signals_.emplace_back(find_bar_.widget(), "key-press-event", callback(&BrowserKeys::on_key_the_bar_left), this);
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
   if (content &&
       webkit_user_content_manager_register_script_message_handler_in_world(content, verdict_handler, verdict_world)) {
@@ -194,9 +195,11 @@ gboolean BrowserKeys::on_page_key(GtkWidget*, GdkEventKey* event, gpointer self)
   return static_cast<BrowserKeys*>(self)->act(keys::page_key(*press));
 }
 
-gboolean BrowserKeys::on_key_the_entry_left(GtkWidget*, GdkEventKey* event, gpointer self) noexcept {
+gboolean BrowserKeys::on_key_the_bar_left(GtkWidget*, GdkEventKey* event, gpointer self) noexcept {
   const auto press = event ? key_press(*event) : std::nullopt;
-  return static_cast<BrowserKeys*>(self)->act(press ? keys::page_key(*press) : std::nullopt);
+  if (!press) return FALSE;
+  const auto command = keys::find_bar_key(*press);
+  return static_cast<BrowserKeys*>(self)->act(command ? command : keys::page_key(*press));
 }
 
 void BrowserKeys::on_page_verdict(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) noexcept {

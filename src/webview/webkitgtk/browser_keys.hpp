@@ -35,7 +35,7 @@ class BrowserKeys {
   void run(webview::keys::Command command);
 
   static gboolean on_page_key(GtkWidget*, GdkEventKey* event, gpointer self) noexcept;
-  static gboolean on_key_the_entry_left(GtkWidget*, GdkEventKey* event, gpointer self) noexcept;
+  static gboolean on_key_the_bar_left(GtkWidget*, GdkEventKey* event, gpointer self) noexcept;
   static void on_page_verdict(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) noexcept;
   static gboolean on_find_bar_key(GtkWidget*, GdkEventKey* event, gpointer self) noexcept;
   static gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer self) noexcept;

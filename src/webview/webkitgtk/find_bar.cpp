@@ -16,6 +16,8 @@ constexpr guint search_options = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_F
 GtkWidget* bar_button(const char* icon, const char* name, const char* tooltip) {
   GtkWidget* button = gtk_button_new_from_icon_name(icon, GTK_ICON_SIZE_BUTTON);
   gtk_button_set_relief(GTK_BUTTON(button), GTK_RELIEF_NONE);
+  // A click leaves the focus in the entry, so typing goes on there.
+  gtk_widget_set_focus_on_click(button, FALSE);
   gtk_widget_set_tooltip_text(button, tooltip);
   atk_object_set_name(gtk_widget_get_accessible(button), name);
   return button;
@@ -90,7 +92,7 @@ FindBar::FindBar(WebKitWebView* view, GtkOverlay* overlay)
   signals_.emplace_back(previous, "clicked", callback(&FindBar::on_previous), this);
   signals_.emplace_back(next, "clicked", callback(&FindBar::on_next), this);
   signals_.emplace_back(close, "clicked", callback(&FindBar::on_close), this);
-  signals_.emplace_back(finder_, "found-text", callback(&FindBar::on_found), this);
+  signals_.emplace_back(finder_, "counted-matches", callback(&FindBar::on_counted), this);
   signals_.emplace_back(finder_, "failed-to-find-text", callback(&FindBar::on_failed), this);
   signals_.emplace_back(view, "focus-in-event", callback(&FindBar::on_page_focus), this);
 }
@@ -108,25 +110,23 @@ void FindBar::open() {
   if (!searching_) search();
 }
 
-void FindBar::next() {
-  if (!gtk_widget_get_visible(bar_.get())) {
-    open();
-  } else if (!searching_) {
-    search();
-  } else {
-    webkit_find_controller_search_next(finder_);
-  }
-}
+void FindBar::next() { step(true); }
 
-void FindBar::previous() {
+void FindBar::previous() { step(false); }
+
+void FindBar::step(bool forward) {
   if (!gtk_widget_get_visible(bar_.get())) {
     open();
-  } else if (!searching_) {
+  } else if (!current()) {
     search();
+  } else if (forward) {
+    webkit_find_controller_search_next(finder_);
   } else {
     webkit_find_controller_search_previous(finder_);
   }
 }
+
+bool FindBar::current() const { return searching_ && searched_ == gtk_entry_get_text(GTK_ENTRY(entry_)); }
 
 void FindBar::close() {
   if (searching_) webkit_find_controller_search_finish(finder_);
@@ -139,6 +139,7 @@ void FindBar::close() {
 
 void FindBar::search() {
   const char* text = gtk_entry_get_text(GTK_ENTRY(entry_));
+  searched_ = text ? text : "";
   gtk_style_context_remove_class(gtk_widget_get_style_context(entry_), GTK_STYLE_CLASS_ERROR);
   if (!text || !*text) {
     if (searching_) webkit_find_controller_search_finish(finder_);
@@ -147,6 +148,10 @@ void FindBar::search() {
     return;
   }
   searching_ = true;
+  // The search's own report counts what it found from where it stands; the
+  // bar shows all the page's matches. (Counted first: counting takes the
+  // search's marks of the other matches away.)
+  webkit_find_controller_count_matches(finder_, text, search_options, max_counted);
   webkit_find_controller_search(finder_, text, search_options, max_counted);
 }
 
@@ -163,9 +168,14 @@ void FindBar::show_count(guint count) {
   gtk_label_set_text(GTK_LABEL(count_), text.c_str());
 }
 
-void FindBar::on_search_changed(GtkSearchEntry*, gpointer self) noexcept { static_cast<FindBar*>(self)->search(); }
+void FindBar::on_search_changed(GtkSearchEntry*, gpointer self) noexcept {
+  // The entry reports a change a moment after the typing; a search that
+  // Enter started meanwhile has the same text already.
+  auto* bar = static_cast<FindBar*>(self);
+  if (!bar->current()) bar->search();
+}
 
-void FindBar::on_found(WebKitFindController*, guint count, gpointer self) noexcept {
+void FindBar::on_counted(WebKitFindController*, guint count, gpointer self) noexcept {
   static_cast<FindBar*>(self)->show_count(count);
 }
 

@@ -8,6 +8,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <string>
 #include <vector>
 
 #include "sys/gtk/gobject.hpp"
@@ -32,14 +33,18 @@ class FindBar {
   // when the bar opened, unless the user has been in the page since.
   void close();
 
+  [[nodiscard]] GtkWidget* widget() const noexcept { return bar_.get(); }
   [[nodiscard]] GtkWidget* entry() const noexcept { return entry_; }
 
  private:
   void search();
+  void step(bool forward);
+  // The controller holds the entry's text.
+  [[nodiscard]] bool current() const;
   void show_count(guint count);
 
   static void on_search_changed(GtkSearchEntry*, gpointer self) noexcept;
-  static void on_found(WebKitFindController*, guint count, gpointer self) noexcept;
+  static void on_counted(WebKitFindController*, guint count, gpointer self) noexcept;
   static void on_failed(WebKitFindController*, gpointer self) noexcept;
   static gboolean on_page_focus(GtkWidget*, GdkEvent*, gpointer self) noexcept;
   static void on_next(GtkButton*, gpointer self) noexcept;
@@ -52,7 +57,8 @@ class FindBar {
   sys::gtk::Ref<GtkWidget> bar_;
   GtkWidget* entry_ = nullptr;
   GtkWidget* count_ = nullptr;
-  bool searching_ = false;      // the controller holds the entry's text
+  bool searching_ = false;  // the controller holds `searched_`
+  std::string searched_;
   bool restore_focus_ = false;  // the page's focus, kept when the bar opened, goes back when it closes
   std::vector<sys::gtk::Signal> signals_;
 };

@@ -105,27 +105,42 @@ def print_dialog(s, keys, first, start):
 
 
 def find_in_page(s, keys, first, start):
-    """Ctrl+F, a word and Enter: the letters go to the find bar, not to the
-    page's focused field, and the match is marked on the page (the colour
-    behind the word is no longer the page's white). Escape closes the bar:
-    the mark goes, and typing reaches the field again."""
+    """Ctrl+F and a word: the letters go to the find bar, not to the page's
+    focused field, and the first of the word's two places is the current
+    match (the colour behind it is neither the page's white nor the other
+    place's); Enter and F3 go to the next, Shift+Enter and Shift+F3 to the
+    previous. Escape closes the bar: the marks go, and typing reaches the
+    field again."""
     win = s.wait_window()
     x, y, _, _ = win.geometry()
-    left, top, width, height = (int(v) for v in first["word"])
-    region = (x + left, y + top, width, height)
+    regions = [(x + int(left), y + int(top), int(width), int(height)) for left, top, width, height in first["words"]]
 
-    def behind_the_word(name):
-        colours = s.pixels(s.screenshot(name), *region)
-        return colours[0][1] if len(colours) > 2 else None  # drawn: the word's letters are there
+    def behind_the_words(name):
+        shot = s.screenshot(name)
+        # None until drawn: the word's letters are there.
+        return [colours[0][1] if len(colours) > 2 else None for colours in (s.pixels(shot, *r) for r in regions)]
 
-    if harness.wait_until(lambda: behind_the_word("keys-find-before"), WAIT, step=0.5) != "#ffffff":
-        return ["the word never showed on white (see keys-find-before.png)"]
+    def marked(name, which):
+        """Place `which` has a colour behind it of its own (the engine marks
+        the current match apart from the others); None: all are white."""
+        def holds():
+            colours = behind_the_words(name)
+            if which is None or None in colours:
+                return colours == ["#ffffff"] * len(regions)
+            current = colours[which]
+            return current != "#ffffff" and colours.count(current) == 1
+        return harness.wait_until(holds, WAIT, step=0.5)
+
+    if not marked("keys-find-before", None):
+        return ["the words never showed on white (see keys-find-before.png)"]
     press(s, *keys)
     xdotool(s, "type", "--delay", "100", "quince")
-    press(s, "Return")
     failures = []
-    if not harness.wait_until(lambda: behind_the_word("keys-find-match") not in (None, "#ffffff"), WAIT, step=0.5):
-        failures.append("the match is not marked on the page (see keys-find-match.png)")
+    for step, which in [(None, 0), ("Return", 1), ("shift+Return", 0), ("F3", 1), ("shift+F3", 0)]:
+        if step:
+            press(s, step)
+        if not marked("keys-find-match", which):
+            failures.append(f"after {step or 'typing'} place {which + 1} is not the one marked (see keys-find-match.png)")
     typed = [r for r in s.lab.reports.snapshot()[start:] if r.get("event") == "input"]
     if typed:
         failures.append(f"the page's field got the search's keys: {typed[-1].get('value')!r}")
@@ -133,8 +148,8 @@ def find_in_page(s, keys, first, start):
     xdotool(s, "type", "--delay", "100", "abc")
     if not s.lab.wait_report(event="input", value="abc", since=start, timeout=WAIT):
         failures.append("after Escape typing did not reach the page's field")
-    if not harness.wait_until(lambda: behind_the_word("keys-find-closed") == "#ffffff", WAIT, step=0.5):
-        failures.append("the match stayed marked after the find bar closed (see keys-find-closed.png)")
+    if not marked("keys-find-closed", None):
+        failures.append("a mark stayed after the find bar closed (see keys-find-closed.png)")
     return failures
 
 
