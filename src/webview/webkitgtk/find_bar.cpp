@@ -25,15 +25,16 @@ GtkWidget* bar_button(const char* icon, const char* name, const char* tooltip) {
 
 // Searching moves the page's selection to the match, which takes the caret
 // out of the field the user was typing in. What had the focus and the
-// selection is kept when the bar opens and put back when it closes from
-// the keyboard, so typing goes on where it was. Both run in a script world
-// of the bar's own: the page's scripts cannot see or change them.
+// selection is kept when the bar opens and put back when it closes (unless
+// the user has been in the page since), so typing goes on where it was.
+// Both run in a script world of the bar's own: the page's scripts cannot
+// see or change them.
 constexpr const char* page_world = "talvo-find-bar";
 constexpr const char* keep_focus_script = R"js(
 (() => {
   const active = document.activeElement, selection = getSelection();
   globalThis.keptFocus = {
-    active, start: active.selectionStart, end: active.selectionEnd, direction: active.selectionDirection,
+    active, start: active?.selectionStart, end: active?.selectionEnd, direction: active?.selectionDirection,
     ranges: Array.from({ length: selection.rangeCount }, (_, i) => selection.getRangeAt(i).cloneRange()),
   };
 })();

@@ -1,7 +1,9 @@
 """The browser keys in the real engine, pressed as a user presses them
 (XTEST): reload and reload past the cache, a page that keeps a key for
-itself, print, find, back and forward (keys and mouse buttons), and no zoom.
-Each row is one run of the program on the served keys page."""
+itself, print, the find bar and its keys, back and forward (keys and mouse
+buttons), and no zoom. Each row is one run of the program on the served
+keys page; each ends with the window closed, exit code 0, no other window
+and nothing on standard error."""
 
 import os
 import subprocess
