@@ -96,6 +96,7 @@ FindBar::FindBar(WebKitWebView* view, GtkOverlay* overlay)
   signals_.emplace_back(finder_, "counted-matches", callback(&FindBar::on_counted), this);
   signals_.emplace_back(finder_, "failed-to-find-text", callback(&FindBar::on_failed), this);
   signals_.emplace_back(view, "focus-in-event", callback(&FindBar::on_page_focus), this);
+  signals_.emplace_back(view, "load-changed", callback(&FindBar::on_load_changed), this);
 }
 
 FindBar::~FindBar() { signals_.clear(); }
@@ -188,6 +189,15 @@ gboolean FindBar::on_page_focus(GtkWidget*, GdkEvent*, gpointer self) noexcept {
   auto* bar = static_cast<FindBar*>(self);
   if (gtk_widget_get_visible(bar->bar_.get())) bar->restore_focus_ = false;
   return FALSE;
+}
+
+void FindBar::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) noexcept {
+  // A new document has none of the old one's matches: the bar keeps its
+  // text, and the next Enter searches the new page.
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto* bar = static_cast<FindBar*>(self);
+  bar->searching_ = false;
+  gtk_label_set_text(GTK_LABEL(bar->count_), "");
 }
 
 void FindBar::on_next(GtkButton*, gpointer self) noexcept { static_cast<FindBar*>(self)->next(); }

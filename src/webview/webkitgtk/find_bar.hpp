@@ -46,6 +46,7 @@ class FindBar {
   static void on_search_changed(GtkSearchEntry*, gpointer self) noexcept;
   static void on_counted(WebKitFindController*, guint count, gpointer self) noexcept;
   static void on_failed(WebKitFindController*, gpointer self) noexcept;
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) noexcept;
   static gboolean on_page_focus(GtkWidget*, GdkEvent*, gpointer self) noexcept;
   static void on_next(GtkButton*, gpointer self) noexcept;
   static void on_previous(GtkButton*, gpointer self) noexcept;
