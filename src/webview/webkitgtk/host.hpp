@@ -17,6 +17,7 @@
 #include "sys/gtk/gobject.hpp"
 #include "webview/creation_steps.hpp"
 #include "webview/options.hpp"
+#include "webview/webkitgtk/permissions.hpp"
 #include "webview/user_folders.hpp"
 #include "webview/webkitgtk/browser_keys.hpp"
 
@@ -50,7 +51,7 @@ class WebView final : private webview::CreationBackend {
   void show_and_focus();
   void connect_view_signals();
 
-  // Event handlers (webview_events_gtk.cpp): each reads the event, asks the
+  // Event handlers (webkitgtk/events.cpp): each reads the event, asks the
   // portable rule and applies the answer.
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self) noexcept;
@@ -77,6 +78,7 @@ class WebView final : private webview::CreationBackend {
   GtkOverlay* overlay_ = nullptr;            // holds the view and floats the find bar over it
   std::unique_ptr<BrowserKeys> browser_keys_;  // none when the options switch them off
   std::vector<sys::gtk::Signal> signals_;  // disconnected before the references above go
+  std::unique_ptr<PermissionPrompts> permissions_;  // goes first
 };
 
 }  // namespace talvo::webkitgtk

@@ -19,15 +19,6 @@ PAGE = "/keys/page.html"
 WAIT = 10
 
 
-def xdotool(s, *args):
-    subprocess.run(["xdotool", *args], env={"DISPLAY": s.display_name, "PATH": os.environ["PATH"]},
-                   check=True, timeout=30)
-
-
-def press(s, *keys):
-    xdotool(s, "key", "--delay", "100", *keys)
-
-
 def page_requests(s):
     return [r for r in s.lab.requests.snapshot() if r["path"] == PAGE]
 
@@ -42,7 +33,7 @@ def reloaded(cache_control):
     be cached, so a plain reload asks for nothing)."""
     def check(s, keys, first, start):
         before, since = len(page_requests(s)), len(s.lab.reports)
-        press(s, *keys)
+        s.key(*keys)
         again = harness.wait_until(lambda: page_requests(s)[before:], WAIT)
         if not again:
             return ["no second request of the page"]
@@ -63,7 +54,7 @@ def kept_by(name, key):
         if not shown(s, name, start):
             return [f"page {name} never showed"]
         before, since = len(page_requests(s)), len(s.lab.reports)
-        press(s, *keys)
+        s.key(*keys)
         failures = []
         if not s.lab.wait_report(event="keydown", key=key, prevented=True, since=since, timeout=WAIT):
             failures.append(f"the page never saw its {key}")
@@ -78,10 +69,11 @@ def no_zoom(s, keys, first, start):
     """Zoom keys and Ctrl+wheel reach the page and change nothing: the page's
     size in CSS pixels and its pixel ratio stay."""
     since = len(s.lab.reports)
-    press(s, *keys)
-    xdotool(s, "keydown", "ctrl", "click", "4", "click", "4", "click", "5", "keyup", "ctrl")
+    s.key(*keys)
+    subprocess.run(["xdotool", "keydown", "ctrl", "click", "4", "click", "4", "click", "5", "keyup", "ctrl"],
+                   env={"DISPLAY": s.display_name, "PATH": os.environ["PATH"]}, check=True, timeout=30)
     time.sleep(1)
-    press(s, "x")
+    s.key("x")
     after = s.lab.wait_report(event="keydown", key="x", since=since, timeout=WAIT)
     seen = [r.get("key") for r in s.lab.reports.snapshot()[since:] if r.get("event") == "keydown"]
     failures = [] if "+" in seen else [f"Ctrl+plus never reached the page (keys seen: {seen})"]
@@ -95,7 +87,7 @@ def no_zoom(s, keys, first, start):
 def print_dialog(s, keys, first, start):
     """The engine's print dialog opens as a window of its own; closing it
     leaves the program's window as it was."""
-    press(s, *keys)
+    s.key(*keys)
     dialog = harness.wait_until(lambda: s.titled("Print"), WAIT)
     if not dialog:
         return [f"no print dialog (windows: {[w.title() for w in s.windows()]})"]
@@ -135,19 +127,19 @@ def find_in_page(s, keys, first, start):
 
     if not marked("keys-find-before", None):
         return ["the words never showed on white (see keys-find-before.png)"]
-    press(s, *keys)
-    xdotool(s, "type", "--delay", "100", "quince")
+    s.key(*keys)
+    s.type("quince")
     failures = []
     for step, which in [(None, 0), ("Return", 1), ("shift+Return", 0), ("F3", 1), ("shift+F3", 0)]:
         if step:
-            press(s, step)
+            s.key(step)
         if not marked("keys-find-match", which):
             failures.append(f"after {step or 'typing'} place {which + 1} is not the one marked (see keys-find-match.png)")
     typed = [r for r in s.lab.reports.snapshot()[start:] if r.get("event") == "input"]
     if typed:
         failures.append(f"the page's field got the search's keys: {typed[-1].get('value')!r}")
-    press(s, "Escape")
-    xdotool(s, "type", "--delay", "100", "abc")
+    s.key("Escape")
+    s.type("abc")
     if not s.lab.wait_report(event="input", value="abc", since=start, timeout=WAIT):
         failures.append("after Escape typing did not reach the page's field")
     if not marked("keys-find-closed", None):
@@ -167,9 +159,9 @@ def history(s, keys, first, start):
     for step, name in steps:
         since = len(s.lab.reports)
         if step.startswith("button"):
-            xdotool(s, "mousemove", "--window", str(win.id), "570", "500", "click", step.split()[1])
+            s.click(win, 570, 500, button=int(step.split()[1]))
         else:
-            press(s, step)
+            s.key(step)
         if not shown(s, name, since):
             failures.append(f"{step} did not show page {name}")
     return failures
@@ -205,9 +197,7 @@ with harness.Session() as s:
         if first is None:
             failures = ["the page never showed"]
         else:
-            # The pointer over the page: without a window manager the
-            # keyboard goes to the window under it.
-            xdotool(s, "mousemove", "--window", str(win.id), "570", "500")
+            s.key(window=win)
             failures = check(s, keys, first, since)
         if app.running():
             others = [w.title() for w in s.windows() if w.id != win.id]
