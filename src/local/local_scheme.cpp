@@ -9,22 +9,32 @@ namespace talvo::local {
 
 SchemeResponse LocalScheme::make_answer(const Serving& serving, const SchemeRequest& request,
                                         const NonceSource& nonce) {
+  // The headers are laid out before the document is decoded, in the order
+  // of a document's answer: the Brotli decoder's dozen allocations then
+  // find the heap as a bare decode leaves it, where headers made after it
+  // would sit in the blocks it has just freed and slow every later decode.
   SchemeResponse response;
-  auto document = resolve(*serving.table, path_after_origin(request.url, serving.local_origin),
+  response.headers.reserve(3);
+  response.headers.emplace_back("Access-Control-Allow-Origin", serving.allowed_origin);
+  response.headers.emplace_back("Content-Type", std::string());
+  if (serving.policy) response.headers.emplace_back("Content-Security-Policy", serving.policy->header());
+  auto document = resolve_with_prepared_header(*serving.table, path_after_origin(request.url, serving.local_origin),
                           serving.policy ? &*serving.policy : nullptr, nonce);
   if (!document) {
     response.status = 500;
-    response.headers.reserve(2);
-    response.headers.emplace_back("Content-Type", "text/plain");
-    response.headers.emplace_back("Access-Control-Allow-Origin", serving.allowed_origin);
+    response.headers.resize(2);
+    response.headers[1].second = "text/plain";
+    std::swap(response.headers[0], response.headers[1]);
     response.body.assign(document.error().begin(), document.error().end());
     return response;
   }
   response.status = 200;
-  response.headers.reserve(3);
-  response.headers.emplace_back("Access-Control-Allow-Origin", serving.allowed_origin);
-  response.headers.emplace_back("Content-Type", document->mime_type);
-  if (document->policy) response.headers.emplace_back("Content-Security-Policy", std::move(*document->policy));
+  response.headers[1].second = std::move(document->mime_type);
+  if (document->policy) {
+    response.headers[2].second = std::move(*document->policy);
+  } else if (!document->prepared_policy) {
+    response.headers.resize(2);
+  }
   response.body = std::move(document->bytes);
   return response;
 }

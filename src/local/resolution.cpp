@@ -52,6 +52,7 @@ namespace {
 // Candidate `i` of the order N, N.html, N/index.html, index.html.
 std::string candidate_key(std::string_view name, std::size_t i) {
   static constexpr std::array<std::string_view, 3> suffixes = {"", ".html", "/index.html"};
+  if (i == 0) return document_key(name);
   if (i == 3) return document_key("index.html");
   std::string candidate;
   candidate.reserve(name.size() + suffixes[i].size());
@@ -65,8 +66,10 @@ std::array<std::string, 4> candidate_keys(std::string_view name) {
   return {candidate_key(name, 0), candidate_key(name, 1), candidate_key(name, 2), candidate_key(name, 3)};
 }
 
-std::expected<ResolvedDocument, std::string> resolve(const DocumentTable& table, std::string_view path,
-                                                     const PreparedPolicy* policy, const NonceSource& nonce) {
+std::expected<ResolvedDocument, std::string> resolve_with_prepared_header(const DocumentTable& table,
+                                                                          std::string_view path,
+                                                                          const PreparedPolicy* policy,
+                                                                          const NonceSource& nonce) {
   const std::string name = cleaned_name(path);
   // Candidates are made one at a time: the first usually answers.
   for (std::size_t i = 0; i < 4; ++i) {
@@ -83,7 +86,7 @@ std::expected<ResolvedDocument, std::string> resolve(const DocumentTable& table,
     const auto hashes = policy ? table.hash_entries(key) : std::vector<CspHashEntry>{};
     if (is_utf8(decoded) && (!policy || !PreparedPolicy::adds_to(decoded, hashes))) {
       // The document is sent as it was decoded, with the prepared header.
-      if (policy) document.policy = policy->header();
+      document.prepared_policy = policy != nullptr;
       document.bytes = std::move(*bytes);
       return document;
     }
@@ -97,6 +100,16 @@ std::expected<ResolvedDocument, std::string> resolve(const DocumentTable& table,
     return document;
   }
   return std::unexpected("asset not found: " + name);
+}
+
+std::expected<ResolvedDocument, std::string> resolve(const DocumentTable& table, std::string_view path,
+                                                     const PreparedPolicy* policy, const NonceSource& nonce) {
+  auto document = resolve_with_prepared_header(table, path, policy, nonce);
+  if (document && document->prepared_policy) {
+    document->policy = policy->header();
+    document->prepared_policy = false;
+  }
+  return document;
 }
 
 std::expected<ResolvedDocument, std::string> resolve(const DocumentTable& table, std::string_view path,

@@ -19,6 +19,9 @@ struct ResolvedDocument {
   std::vector<std::uint8_t> bytes;
   std::string mime_type;
   std::optional<std::string> policy;  // the Content-Security-Policy value
+  // Only from resolve_with_prepared_header: the value is the prepared
+  // policy's header(), not copied into `policy`.
+  bool prepared_policy = false;
 };
 
 // "%" and two hex digits become that byte (any other "%" stays); the
@@ -37,6 +40,13 @@ std::array<std::string, 4> candidate_keys(std::string_view name);
 std::expected<ResolvedDocument, std::string> resolve(const DocumentTable& table, std::string_view path,
                                                      const PreparedPolicy* policy,
                                                      const NonceSource& nonce = random_nonce);
+// resolve(), except that a document answered with `policy`'s header()
+// unchanged gets no copy of it: `prepared_policy` is set instead, so that a
+// caller that has the header laid out already makes nothing new.
+std::expected<ResolvedDocument, std::string> resolve_with_prepared_header(const DocumentTable& table,
+                                                                          std::string_view path,
+                                                                          const PreparedPolicy* policy,
+                                                                          const NonceSource& nonce);
 // The same with a policy text, prepared for this one call.
 std::expected<ResolvedDocument, std::string> resolve(const DocumentTable& table, std::string_view path,
                                                      const std::optional<std::string>& policy,
