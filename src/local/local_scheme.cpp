@@ -19,7 +19,7 @@ SchemeResponse LocalScheme::make_answer(const Serving& serving, const SchemeRequ
   response.headers.emplace_back("Content-Type", std::string());
   if (serving.policy) response.headers.emplace_back("Content-Security-Policy", serving.policy->header());
   auto document = resolve_with_prepared_header(*serving.table, path_after_origin(request.url, serving.local_origin),
-                          serving.policy ? &*serving.policy : nullptr, nonce);
+                                               serving.policy ? &*serving.policy : nullptr, nonce);
   if (!document) {
     response.status = 500;
     response.headers.resize(2);
