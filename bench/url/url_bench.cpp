@@ -3,7 +3,8 @@
 // (UTF-16 address from the web view, converted to UTF-8, parsed, the rule
 // applied). Each figure is measured against the parser of commit 7461e21,
 // built from git history into the build tree, in the same run: samples of
-// the two alternate, and the medians are compared.
+// the two alternate, and a figure is the median over the rounds of each
+// round's ratio.
 //
 // Heap allocations are counted by replacing the global operator new.
 #include <algorithm>
@@ -161,6 +162,7 @@ bool has_international_host(std::string_view address) {
 
 struct Pair {
   double current_ns = 0, baseline_ns = 0;  // per address, medians
+  double speedup = 0;                      // the median of each round's baseline / current
 };
 
 double median(std::vector<double> v) {
@@ -194,7 +196,9 @@ Pair measure(std::size_t count, Current&& current, Baseline&& baseline, bool has
       sample(current, a);
     }
   }
-  return Pair{median(a), has_baseline ? median(b) : 0.0};
+  std::vector<double> speedups;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) speedups.push_back(b[i] / a[i]);
+  return Pair{median(a), has_baseline ? median(b) : 0.0, has_baseline ? median(speedups) : 0.0};
 }
 
 struct Allocations {
@@ -233,7 +237,7 @@ bool baseline_rule(const talvo::url_7461e21::Url& u) {
 void line(const char* what, const Pair& p, bool has_baseline) {
   if (has_baseline) {
     std::printf("%-44s %8.1f ns/address   7461e21 %8.1f ns/address   %.2fx\n", what, p.current_ns,
-                p.baseline_ns, p.baseline_ns / p.current_ns);
+                p.baseline_ns, p.speedup);
   } else {
     std::printf("%-44s %8.1f ns/address\n", what, p.current_ns);
   }
@@ -347,7 +351,7 @@ int main() {
   std::printf("\n");
 
   if (has_baseline) {
-    const double speedup = all.baseline_ns / all.current_ns;
+    const double speedup = all.speedup;
     std::printf("ratio url_parse_speedup_vs_7461e21 %.2f goal >= 2.5 %s\n", speedup, speedup >= 2.5 ? "ok" : "OVER");
   } else {
     std::printf("bench_url: url_parse_speedup_vs_7461e21 not measured (baseline unavailable)\n");
