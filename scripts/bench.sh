@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every benchmark, then prints all their ratio lines together:
 #   - the bench preset (Release, no debug information): every program under
-#     bench/ (build/bench/bench/*/bench_*), each a ratio to its own baseline;
+#     bench/ (build/bench/bench/*/bench_*), each a ratio to its own baseline,
+#     and the Linux program's start-up and memory against a minimal
+#     GTK 3 + WebKitGTK program (bench/startup/linux_startup_bench.py);
 #   - the windows preset: the size of talvo-desktop.exe (bench/size) and its
 #     start-up under Wine against a minimal window program (bench/startup).
 # Timings are noisy on a shared machine: run it on a quiet one, and again
@@ -32,10 +34,14 @@ run() {
   fi
 }
 
-if build bench --target bench/all; then
+if build bench --target bench/all talvo-desktop; then
   while IFS= read -r program; do
     run "$(basename "$program")" "$program"
   done < <(find build/bench/bench -type f -executable -name 'bench_*' | sort)
+  run linux-startup /usr/bin/python3 bench/startup/linux_startup_bench.py \
+    --program build/bench/src/talvo-desktop \
+    --baseline build/bench/bench/startup/baseline_minimal_webview \
+    --mark build/bench/bench/startup/load_mark.so
 else
   failed=1
 fi

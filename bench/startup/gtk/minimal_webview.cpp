@@ -21,7 +21,8 @@ constexpr const char* identifier = "com.talvo-lab.desktop.bench-baseline";
 
 std::string folder(const char* variable, const char* fallback) {
   const char* value = std::getenv(variable);
-  return std::string(value ? value : (std::string(g_get_home_dir()) + fallback).c_str()) + "/" + identifier;
+  const std::string base = value ? std::string(value) : std::string(g_get_home_dir()) + fallback;
+  return base + "/" + identifier;
 }
 
 void answer(WebKitURISchemeRequest* request, gpointer) {
@@ -41,8 +42,8 @@ int main(int argc, char** argv) {
   const std::string cache = folder("XDG_CACHE_HOME", "/.cache");
   g_mkdir_with_parents(data.c_str(), 0700);
   g_mkdir_with_parents(cache.c_str(), 0700);
-  WebKitWebsiteDataManager* manager =
-      webkit_website_data_manager_new("base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new("base-data-directory", data.c_str(),
+                                                                      "base-cache-directory", cache.c_str(), nullptr);
   webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager),
                                                (data + "/cookies.sqlite").c_str(),
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
@@ -57,7 +58,8 @@ int main(int argc, char** argv) {
   g_object_set(settings, "enable-developer-extras", FALSE, "enable-back-forward-navigation-gestures", FALSE,
                "enable-javascript", TRUE, "javascript-can-access-clipboard", FALSE,
                "media-playback-requires-user-gesture", TRUE, "enable-write-console-messages-to-stdout", FALSE, nullptr);
-  GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr));
+  GtkWidget* view =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr));
   g_object_unref(settings);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
