@@ -106,7 +106,7 @@ int main() {
       "(medians of %d rounds)\n",
       bench::median(samples[0]), bench::median(samples[1]), bench::median(samples[2]), bench::median(samples[3]),
       rounds);
-  bench::print_ratio("local_answer_vs_brotli_decode", bench::median_ratio(samples[1], samples[0]), 1.2);
+  bench::print_ratio("local_answer_vs_brotli_decode", bench::median_ratio(samples[1], samples[0]), 1.1);
   bench::print_ratio("local_pool_answer_vs_brotli_decode", bench::median_ratio(samples[2], samples[0]), 1.5);
   bench::print_ratio("local_pool_asleep_answer_vs_brotli_decode", bench::median_ratio(samples[3], samples[0]), 8.0);
   return 0;

@@ -46,6 +46,7 @@ TIMEOUT = 30.0
 SKIP = 77
 SCREEN = (1920, 1080)
 SYSTEM_BUNDLE = Path("/etc/ssl/certs/ca-certificates.crt")
+SAME = 200  # differing pixels still counted as the same picture (text antialiasing)
 _NS_MARK = "TALVO_ENGINE_NAMESPACE"
 
 
@@ -229,19 +230,46 @@ class Window:
         prop = self.xwin.get_full_property(self._atom("_NET_WM_PID"), X.AnyPropertyType)
         return prop.value[0] if prop is not None else None
 
+    def is_dialog(self):
+        """Whether the window says it is a dialog (_NET_WM_WINDOW_TYPE); False
+        once it is gone."""
+        from Xlib import X
+        from Xlib.error import XError
+        try:
+            prop = self.xwin.get_full_property(self._atom("_NET_WM_WINDOW_TYPE"), X.AnyPropertyType)
+        except XError:
+            return False
+        return prop is not None and self._atom("_NET_WM_WINDOW_TYPE_DIALOG") in prop.value
+
+    def transient_for(self):
+        """The id of the window this one is transient for, or None."""
+        from Xlib import X
+        prop = self.xwin.get_full_property(self._atom("WM_TRANSIENT_FOR"), X.AnyPropertyType)
+        return prop.value[0] if prop is not None and len(prop.value) else None
+
+    def states(self):
+        """The names of the window's _NET_WM_STATE atoms."""
+        from Xlib import X
+        prop = self.xwin.get_full_property(self._atom("_NET_WM_STATE"), X.AnyPropertyType)
+        return {self.display.get_atom_name(a) for a in prop.value} if prop is not None else set()
+
     def mapped(self):
         from Xlib import X
         return self.xwin.get_attributes().map_state == X.IsViewable
 
 
 class Session:
-    def __init__(self, screen=SCREEN):
+    """`accessibility`: the program joins the session's accessibility bus
+    (started on demand), so that a test can read its tree (see atspi.py)."""
+
+    def __init__(self, screen=SCREEN, accessibility=False):
         if os.environ.get(_NS_MARK) != "in":
             raise HarnessError("call harness.enter_namespace() first")
         self.program = Path(os.environ["TALVO_DESKTOP"])
         self.service_host = os.environ.get("TALVO_SERVICE_HOST", "app.talvo-lab.com")
         self.pages = Path(os.environ.get("TALVO_PAGES", Path(__file__).resolve().parents[1] / "pages"))
         self.screen = screen
+        self.accessibility = accessibility
         self.apps = []
         self.xvfb = None
         self.display = None
@@ -332,32 +360,49 @@ class Session:
 
     def env(self):
         keep = {k: v for k, v in os.environ.items() if k in ("PATH", "LANG", "TZ")}
-        return dict(keep, HOME=str(self.home), XDG_DATA_HOME=str(self.data_home),
+        # Without accessibility no such bus is started, and GTK would warn,
+        # at random, that it cannot reach one.
+        quiet = {} if self.accessibility else {"NO_AT_BRIDGE": "1"}
+        return dict(keep, **quiet, HOME=str(self.home), XDG_DATA_HOME=str(self.data_home),
                     XDG_CACHE_HOME=str(self.cache_home), XDG_CONFIG_HOME=str(self.config_home),
                     XDG_RUNTIME_DIR=str(self.runtime_dir), XDG_DOWNLOAD_DIR=str(self.downloads),
                     DISPLAY=self.display_name, LANG=os.environ.get("LANG", "C.UTF-8"),
-                    # No accessibility bus is started here; without this GTK
-                    # warns, at random, that it cannot reach one.
-                    NO_AT_BRIDGE="1",
                     https_proxy=self.lab.proxy_url, http_proxy=self.lab.proxy_url,
                     HTTPS_PROXY=self.lab.proxy_url, HTTP_PROXY=self.lab.proxy_url)
 
     # ---- the program ----
 
-    def start(self):
+    def start(self, env=None):
+        """Starts the program; `env` changes its environment (a value of
+        None removes the variable)."""
         run = len(self.apps)
+        environment = self.env()
+        for name, value in (env or {}).items():
+            if value is None:
+                environment.pop(name, None)
+            else:
+                environment[name] = value
         stderr_path = self.tmp / f"stderr-{run}.txt"
         stderr_path.touch()
         # The program's standard error apart from the session bus daemon's
         # own messages.
         with open(self.tmp / f"dbus-{run}.txt", "wb") as bus_log:
             popen = subprocess.Popen(["dbus-run-session", "--", "/bin/sh", "-c", 'exec "$0" 2>"$1"',
-                                      str(self.program), str(stderr_path)], env=self.env(),
+                                      str(self.program), str(stderr_path)], env=environment,
                                      cwd=self.home, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=bus_log, start_new_session=True)
         app = App(popen, stderr_path)
         self.apps.append(app)
         return app
+
+    def session_bus(self, window):
+        """The address of the session bus the program of `window` runs on."""
+        pid = window.pid()
+        environ = Path(f"/proc/{pid}/environ").read_bytes().split(b"\0")
+        for entry in environ:
+            if entry.startswith(b"DBUS_SESSION_BUS_ADDRESS="):
+                return entry.split(b"=", 1)[1].decode()
+        raise HarnessError(f"process {pid} has no session bus")
 
     # ---- windows ----
 
@@ -386,6 +431,35 @@ class Session:
             raise HarnessError(f"no window titled {title!r} within {timeout} s (mapped: {names})")
         return found[0]
 
+    def wait_dialog(self, timeout=TIMEOUT):
+        """The first mapped dialog window; None when none came in time."""
+        found = wait_until(lambda: [w for w in self.windows() if w.is_dialog()], timeout)
+        return found[0] if found else None
+
+    @staticmethod
+    def processes(app, name):
+        """The process ids of `app`'s descendants whose name (comm, at most 15
+        characters) is `name`: the program's helper processes, also those in
+        a sandbox of their own."""
+        parents, names = {}, {}
+        for entry in Path("/proc").iterdir():
+            try:
+                if entry.name.isdigit():
+                    stat = (entry / "stat").read_text()
+                    names[int(entry.name)] = stat[stat.index("(") + 1:stat.rindex(")")]
+                    parents[int(entry.name)] = int(stat[stat.rindex(")") + 2:].split()[1])
+            except (OSError, ValueError):
+                pass
+
+        def descends(pid):
+            while pid > 1:
+                pid = parents.get(pid, 0)
+                if pid == app.popen.pid:
+                    return True
+            return False
+
+        return [pid for pid, comm in names.items() if comm == name and descends(pid)]
+
     def close_window(self, window):
         """Asks the window to close as a window manager does for the close
         button: a WM_DELETE_WINDOW client message."""
@@ -400,11 +474,26 @@ class Session:
         window.xwin.send_event(message, event_mask=X.NoEventMask)
         self.display.flush()
 
-    def click(self, window, x, y):
-        """A real pointer click (XTEST) at window coordinates."""
+    def click(self, window, x, y, button=1):
+        """A real pointer click (XTEST) at window coordinates (button 3: the
+        right one)."""
         subprocess.run(["xdotool", "mousemove", "--window", str(window.id), str(x), str(y),
-                        "click", "1"], env={"DISPLAY": self.display_name, "PATH": os.environ["PATH"]},
+                        "click", str(button)], env={"DISPLAY": self.display_name, "PATH": os.environ["PATH"]},
                        check=True, timeout=10)
+
+    def key(self, *keys, window=None):
+        """Real key presses (XTEST), e.g. key("alt+a"), after giving the
+        input focus to `window` (there is no window manager to do it)."""
+        env = {"DISPLAY": self.display_name, "PATH": os.environ["PATH"]}
+        if window is not None:
+            subprocess.run(["xdotool", "windowfocus", "--sync", str(window.id)], env=env, check=True, timeout=10)
+        if keys:
+            subprocess.run(["xdotool", "key", "--delay", "80", *keys], env=env, check=True, timeout=30)
+
+    def type(self, text):
+        """Real typing (XTEST) into whatever has the focus."""
+        subprocess.run(["xdotool", "type", "--delay", "60", text],
+                       env={"DISPLAY": self.display_name, "PATH": os.environ["PATH"]}, check=True, timeout=60)
 
     def screenshot(self, name):
         """Saves the screen as build/engine-screenshots/NAME.png (next to the
@@ -423,6 +512,26 @@ class Session:
         subprocess.run(["convert", str(path), "-crop", f"{width}x{height}+{x}+{y}", "+repage", str(out)],
                        check=True, timeout=30)
         return out
+
+    def picture(self, window, name, like=None, least=3.0, timeout=15.0):
+        """The window's picture once it shows `like` (an earlier picture,
+        up to SAME differing pixels), or, without one, once it has stopped
+        changing and is no blank page, after at least `least` seconds (time
+        for a page to replace what is shown)."""
+        start, previous = time.monotonic(), None
+        while True:
+            shot = self.crop(self.screenshot(name), window, name)
+            waited = time.monotonic() - start
+            if like is not None and self.differing_pixels(like, shot) <= SAME:
+                return shot
+            if like is None and previous is not None and waited >= least and len(self.colours(shot)) > 1 \
+                    and self.differing_pixels(previous, shot) == 0:
+                return shot
+            if waited > timeout:
+                return shot
+            previous = shot.with_name(f"{name}-previous.png")
+            shot.replace(previous)
+            time.sleep(0.5)
 
     @staticmethod
     def differing_pixels(a, b):
