@@ -56,10 +56,8 @@ class TaskPool {
   // Tasks published to workers that look without the lock: raised by submit
   // once it has released the lock, lowered by the worker that takes one, so
   // it may be a moment behind queue_ (or below zero) but never misses a task.
-  // On a cache line of its own, so that a looking worker's reads do not
-  // pull away the lines that submit and the running tasks write.
-  alignas(64) std::atomic<std::ptrdiff_t> queued_{0};
-  alignas(64) std::atomic<std::size_t> idle_{0};  // workers looking or waiting for a task
+  std::atomic<std::ptrdiff_t> queued_{0};
+  std::atomic<std::size_t> idle_{0};  // workers looking or waiting for a task
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };
