@@ -1,9 +1,10 @@
 // The Linux start-up baseline: the least a GTK 3 + WebKitGTK program does to
 // show the notice page the way talvo-desktop shows it offline. A window of
 // the same title and size, a web view with the same engine settings, the
-// same sandbox and the same kind of persistent profile (data and cache
-// folders under the XDG folders, cookies in SQLite), and the page's bytes
-// answered on a custom scheme registered as secure and CORS-enabled. What
+// same sandbox, the same spell checking and the same kind of persistent
+// profile (data and cache folders under the XDG folders, cookies in
+// SQLite), and the page's bytes answered on a custom scheme registered as
+// secure and CORS-enabled. What
 // the program does beyond that (its context, the rules, the bridge, the
 // local answer through its task pool) is what a comparison leaves.
 #include <gtk/gtk.h>
@@ -23,6 +24,15 @@ std::string folder(const char* variable, const char* fallback) {
   const char* value = std::getenv(variable);
   const std::string base = value ? std::string(value) : std::string(g_get_home_dir()) + fallback;
   return base + "/" + identifier;
+}
+
+// The first language of the locale (its name up to "." or "@"), else en_US.
+std::string locale_language() {
+  for (const gchar* const* name = g_get_language_names(); name && *name; ++name) {
+    const std::string language = std::string(*name).substr(0, std::string(*name).find_first_of(".@"));
+    if (language.size() >= 2 && language != "C" && language != "POSIX") return language;
+  }
+  return "en_US";
 }
 
 void answer(WebKitURISchemeRequest* request, gpointer) {
@@ -49,6 +59,17 @@ int main(int argc, char** argv) {
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
   webkit_web_context_set_sandbox_enabled(context, TRUE);
+  // Spell checking in the languages of the user's locale, as the program
+  // sets it (en_US without one); an empty list when no dictionary is there.
+  webkit_web_context_set_spell_checking_enabled(context, TRUE);
+  const std::string language = locale_language();
+  const gchar* languages[] = {language.c_str(), nullptr};
+  webkit_web_context_set_spell_checking_languages(context, languages);
+  const gchar* const* kept = webkit_web_context_get_spell_checking_languages(context);
+  if (!kept || !*kept) {
+    const gchar* none[] = {nullptr};
+    webkit_web_context_set_spell_checking_languages(context, none);
+  }
   webkit_web_context_register_uri_scheme(context, scheme, answer, nullptr, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme);
