@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Makes the Windows packages of one build: the per-user installer
-# (NAME-VERSION-ARCH.msi, wixl) and the portable zip (NAME-VERSION-ARCH.zip:
-# the executable and a short text). When the publisher's certificate is
-# given (the settings of sign.sh), the executable is signed before it goes
-# into either package, and the installer itself after it is made.
+# (NAME-VERSION-ARCH.msi, wixl, with the custom action DLL that brings the
+# WebView2 runtime) and the portable zip (NAME-VERSION-ARCH.zip: the
+# executable and a short text). When the publisher's certificate is given
+# (the settings of sign.sh), the executable and the DLL are signed before
+# they go into a package, and the installer itself after it is made.
 #
-#   make_packages.sh --wxs FILE --exe FILE --icon FILE --readme FILE
+#   make_packages.sh --wxs FILE --exe FILE --runtime-setup FILE --icon FILE --readme FILE
 #                    --name NAME --version VERSION --arch ARCH --product TEXT --out DIR
 set -euo pipefail
 
@@ -15,19 +16,20 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 while [ $# -gt 0 ]; do
   [ $# -ge 2 ] || fail "missing value for $1"
   case $1 in
-    --wxs) wxs=$2 ;; --exe) exe=$2 ;; --icon) icon=$2 ;; --readme) readme=$2 ;;
+    --wxs) wxs=$2 ;; --exe) exe=$2 ;; --runtime-setup) runtime_setup=$2 ;; --icon) icon=$2 ;; --readme) readme=$2 ;;
     --name) name=$2 ;; --version) version=$2 ;; --arch) arch=$2 ;; --product) product=$2 ;;
     --out) out=$2 ;;
     *) fail "unknown option $1" ;;
   esac
   shift 2
 done
-for v in wxs exe icon readme name version arch product out; do
-  [ -n "${!v:-}" ] || fail "--$v is required"
+for v in wxs exe runtime_setup icon readme name version arch product out; do
+  [ -n "${!v:-}" ] || fail "--${v//_/-} is required"
 done
-for f in "$wxs" "$exe" "$icon" "$readme"; do [ -f "$f" ] || fail "no such file: $f"; done
+for f in "$wxs" "$exe" "$runtime_setup" "$icon" "$readme"; do [ -f "$f" ] || fail "no such file: $f"; done
 [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "version $version is not major.minor.patch"
 command -v wixl >/dev/null || fail "wixl is missing (Debian package wixl)"
+command -v msibuild >/dev/null || fail "msibuild is missing (Debian package msitools)"
 command -v zip >/dev/null || fail "zip is missing"
 
 signing=false
@@ -41,15 +43,53 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 # wixl looks for the sources in the folder it runs in.
 cp "$exe" "$stage/talvo-desktop.exe"
+cp "$runtime_setup" "$stage/talvo-runtime-setup.dll"
 cp "$icon" "$stage/program.ico"
 cp "$wxs" "$stage/package.wxs"
 if $signing; then
-  bash "$here/../sign.sh" --name "$product" "$stage/talvo-desktop.exe" "$stage/talvo-desktop.exe"
+  for f in talvo-desktop.exe talvo-runtime-setup.dll; do
+    bash "$here/../sign.sh" --name "$product" "$stage/$f" "$stage/$f"
+  done
 fi
 
+# The product code is a name-based UUID (RFC 9562, SHA-1) of the version and
+# of what the package holds: the same build gives the same code, so installing
+# it again is a repair of the one product; another build of the same version
+# has another code, and its upgrade row (below) replaces the first. (One code
+# for two different packages would leave the first build in place, or be
+# refused by Windows Installer as "another version of this product".)
+product_code=$(cd "$stage" && /usr/bin/python3 - "$version" <<'PY'
+import hashlib, sys, uuid
+h = hashlib.sha256(sys.argv[1].encode())
+for name in ("package.wxs", "talvo-desktop.exe", "talvo-runtime-setup.dll", "program.ico"):
+    h.update(b"\0" + name.encode() + b"\0" + hashlib.sha256(open(name, "rb").read()).digest())
+upgrade = open("package.wxs", encoding="utf-8").read().split('UpgradeCode="', 1)[1].split('"', 1)[0]
+print(str(uuid.uuid5(uuid.UUID(upgrade), h.hexdigest())).upper())
+PY
+) || fail "no product code"
+
 base=$name-$version-$arch
-(cd "$stage" && wixl --arch "$arch" -D "Version=$version" -o "$base.msi" package.wxs) ||
+(cd "$stage" && wixl --arch "$arch" -D "Version=$version" -D "ProductCode=$product_code" -o "$base.msi" package.wxs) ||
   fail "wixl could not make the installer"
+# wixl's upgrade row stops below the package's own version; it is made to
+# include it (msidbUpgradeAttributesVersionMaxInclusive, 0x200), so that a
+# rebuild of one version replaces the installed one instead of standing
+# beside it.
+(cd "$stage" && msiinfo export "$base.msi" Upgrade > Upgrade.idt &&
+  /usr/bin/python3 - Upgrade.idt <<'PY' && msibuild "$base.msi" -i Upgrade.idt
+import sys
+path = sys.argv[1]
+text = open(path, encoding="utf-8", newline="").read()
+lines, done = text.split("\n"), 0
+for i, line in enumerate(lines):
+    fields = line.split("\t")
+    if i >= 3 and len(fields) == 7 and fields[6].rstrip("\r") == "WIX_UPGRADE_DETECTED":
+        fields[4] = str(int(fields[4]) | 0x200)
+        lines[i], done = "\t".join(fields), done + 1
+open(path, "w", encoding="utf-8", newline="").write("\n".join(lines))
+sys.exit(0 if done == 1 else "no single upgrade row")
+PY
+) || fail "the installer's upgrade row could not be set"
 if $signing; then
   bash "$here/../sign.sh" --name "$product" "$stage/$base.msi" "$stage/$base.msi"
 fi
