@@ -26,16 +26,6 @@ std::optional<std::wstring> bootstrapper_command_line(std::wstring_view path) {
   return line;
 }
 
-bool is_https_address(std::wstring_view url) {
-  constexpr std::wstring_view scheme = L"https://";
-  if (url.size() < scheme.size()) return false;
-  for (std::size_t i = 0; i < scheme.size(); ++i) {
-    const wchar_t c = (url[i] >= L'A' && url[i] <= L'Z') ? static_cast<wchar_t>(url[i] - L'A' + L'a') : url[i];
-    if (c != scheme[i]) return false;
-  }
-  return true;
-}
-
 std::wstring download_folder_name(std::span<const std::uint8_t> random_bytes) {
   constexpr wchar_t digits[] = L"0123456789abcdef";
   std::wstring name = L"talvo-webview2-";

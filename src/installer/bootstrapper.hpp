@@ -32,10 +32,6 @@ inline constexpr std::uint32_t bootstrapper_wait_ms = 30U * 60 * 1000;
 // not absolute.
 std::optional<std::wstring> bootstrapper_command_line(std::wstring_view path);
 
-// Whether an address (the one a download ended at, after redirects) is an
-// HTTPS one: its scheme, in any case, is "https".
-bool is_https_address(std::wstring_view url);
-
 // The name of the installer's own folder for the download: a fixed prefix
 // and the random bytes in hexadecimal, so that no folder left by anyone else
 // is reused.

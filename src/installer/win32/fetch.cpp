@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "installer/bootstrapper.hpp"
 #include "sys/win32/text.hpp"
 
 namespace talvo::installer::win32 {
@@ -50,18 +49,6 @@ Error failed(std::string_view what, DWORD code) {
 }
 
 Error failed_now(std::string_view what) { return failed(what, GetLastError()); }
-
-// The URL the request ended at, after any redirect.
-std::wstring final_url(HINTERNET request) {
-  DWORD bytes = 0;
-  WinHttpQueryOption(request, WINHTTP_OPTION_URL, nullptr, &bytes);
-  if (bytes == 0) return {};
-  std::wstring url(bytes / sizeof(wchar_t) + 1, L'\0');
-  if (!WinHttpQueryOption(request, WINHTTP_OPTION_URL, url.data(), &bytes)) return {};
-  url.resize(bytes / sizeof(wchar_t));
-  while (!url.empty() && url.back() == L'\0') url.pop_back();
-  return url;
-}
 
 // The WinVerifyTrust state of one check, closed with its owner.
 class TrustState {
@@ -135,9 +122,6 @@ Result<void> download(std::wstring_view link, const std::wstring& path, std::uin
   }
   if (status != 200) {
     return std::unexpected(Error(ErrorKind::os, "the download server answered HTTP " + std::to_string(status)));
-  }
-  if (!is_https_address(final_url(request.get()))) {
-    return std::unexpected(Error(ErrorKind::os, "the download did not end at an HTTPS address"));
   }
 
   Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -108,7 +108,7 @@ void bring_runtime(const Session& session) {
   }
   const std::wstring file = folder->file();
   if (auto fetched = download(bootstrapper_link, file, bootstrapper_max_bytes); !fetched) {
-    session.log("not installed, the download failed: " + fetched.error().message());
+    session.log("not installed: " + fetched.error().message());
     return;
   }
   auto locked = open_locked(file);
