@@ -5,7 +5,8 @@ namespace talvo::installer {
 namespace {
 
 bool is_absolute(std::wstring_view path) {
-  const bool drive = path.size() >= 3 && ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) &&
+  const bool drive = path.size() >= 3 &&
+                     ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) &&
                      path[1] == L':' && (path[2] == L'\\' || path[2] == L'/');
   return drive || path.starts_with(L"\\\\");
 }

@@ -151,8 +151,8 @@ Result<void> download(std::wstring_view link, const std::wstring& path, std::uin
 }
 
 Result<Handle> open_locked(const std::wstring& path) {
-  Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                          nullptr));
+  Handle file(
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) {
     (void)file.release();
     return std::unexpected(failed_now("the downloaded file could not be opened"));
@@ -206,8 +206,8 @@ Result<DWORD> run_and_wait(const std::wstring& path, std::wstring command_line, 
   const Handle thread(info.hThread);
   const DWORD waited = WaitForSingleObject(process.get(), wait_ms);
   if (waited == WAIT_TIMEOUT) {
-    return std::unexpected(Error(ErrorKind::os, "it did not finish within " + std::to_string(wait_ms / 60'000) +
-                                                    " minutes (left running)"));
+    return std::unexpected(Error(
+        ErrorKind::os, "it did not finish within " + std::to_string(wait_ms / 60'000) + " minutes (left running)"));
   }
   if (waited != WAIT_OBJECT_0) return std::unexpected(failed_now("waiting for it failed"));
   DWORD code = 0;

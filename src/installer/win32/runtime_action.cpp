@@ -70,8 +70,8 @@ class DownloadFolder {
     if (!CreateDirectoryW(folder.path_.c_str(), nullptr)) {
       const DWORD code = GetLastError();
       folder.path_.clear();
-      return std::unexpected(Error(ErrorKind::os, "no folder for the download: " + sys::win32::system_message(code),
-                                   long(code)));
+      return std::unexpected(
+          Error(ErrorKind::os, "no folder for the download: " + sys::win32::system_message(code), long(code)));
     }
     return folder;
   }

@@ -6,6 +6,7 @@
 // values of the stable channel in the user's hive. Every run appends its
 // command line to C:\talvo-bootstrapper-runs.txt, where the tests count it.
 #include <windows.h>
+// after windows.h
 #include <shlobj.h>
 
 #include <string>
@@ -26,8 +27,8 @@ bool write_file(const std::wstring& path, const void* data, DWORD size) {
 }
 
 void record_run() {
-  HANDLE file = CreateFileW(L"C:\\talvo-bootstrapper-runs.txt", FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(L"C:\\talvo-bootstrapper-runs.txt", FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
   const std::wstring line = std::wstring(GetCommandLineW()) + L"\r\n";
   const int bytes = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, nullptr, 0, nullptr, nullptr);
@@ -40,13 +41,13 @@ void record_run() {
 
 bool set_value(const std::wstring& key, const wchar_t* name, const std::wstring& data) {
   HKEY handle = nullptr;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr,
-                      &handle, nullptr) != ERROR_SUCCESS) {
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, &handle,
+                      nullptr) != ERROR_SUCCESS) {
     return false;
   }
   const auto bytes = static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t));
-  const bool ok = RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()), bytes) ==
-                  ERROR_SUCCESS;
+  const bool ok =
+      RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()), bytes) == ERROR_SUCCESS;
   RegCloseKey(handle);
   return ok;
 }
