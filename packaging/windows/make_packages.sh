@@ -53,20 +53,24 @@ if $signing; then
 fi
 
 # The product code is a name-based UUID (RFC 9562, SHA-1) of the version and
-# of what the package holds: the same build gives the same code, so installing
-# it again is a repair of the one product; another build of the same version
-# has another code, and its upgrade row (below) replaces the first. (One code
-# for two different packages would leave the first build in place, or be
-# refused by Windows Installer as "another version of this product".)
-product_code=$(cd "$stage" && /usr/bin/python3 - "$version" <<'PY'
+# of what the package holds, and so is the package code: the same build
+# gives the same codes, so installing it again is a repair of the one
+# product; another build of the same version has other codes, and its
+# upgrade row (below) replaces the first. (One product code for two
+# different packages would leave the first build in place, or be refused by
+# Windows Installer as "another version of this product".)
+codes=$(cd "$stage" && /usr/bin/python3 - "$version" <<'PY'
 import hashlib, sys, uuid
 h = hashlib.sha256(sys.argv[1].encode())
 for name in ("package.wxs", "talvo-desktop.exe", "talvo-runtime-setup.dll", "program.ico"):
     h.update(b"\0" + name.encode() + b"\0" + hashlib.sha256(open(name, "rb").read()).digest())
-upgrade = open("package.wxs", encoding="utf-8").read().split('UpgradeCode="', 1)[1].split('"', 1)[0]
-print(str(uuid.uuid5(uuid.UUID(upgrade), h.hexdigest())).upper())
+upgrade = uuid.UUID(open("package.wxs", encoding="utf-8").read().split('UpgradeCode="', 1)[1].split('"', 1)[0])
+for kind in ("product", "package"):
+    print(str(uuid.uuid5(upgrade, kind + " " + h.hexdigest())).upper())
 PY
 ) || fail "no product code"
+product_code=$(sed -n 1p <<<"$codes")
+package_code=$(sed -n 2p <<<"$codes")
 
 base=$name-$version-$arch
 (cd "$stage" && wixl --arch "$arch" -D "Version=$version" -D "ProductCode=$product_code" -o "$base.msi" package.wxs) ||
@@ -90,6 +94,14 @@ open(path, "w", encoding="utf-8", newline="").write("\n".join(lines))
 sys.exit(0 if done == 1 else "no single upgrade row")
 PY
 ) || fail "the installer's upgrade row could not be set"
+# wixl writes a random package code; the summary's other fields stay as it
+# wrote them.
+summary=$(msiinfo suminfo "$stage/$base.msi")
+subject=$(sed -n 's/^Subject: //p' <<<"$summary")
+author=$(sed -n 's/^Author: //p' <<<"$summary")
+template=$(sed -n 's/^Template: //p' <<<"$summary")
+msibuild "$stage/$base.msi" -s "$subject" "$author" "$template" "{$package_code}" ||
+  fail "the installer's package code could not be set"
 if $signing; then
   bash "$here/../sign.sh" --name "$product" "$stage/$base.msi" "$stage/$base.msi"
 fi

@@ -49,6 +49,11 @@ def table(msi, name):
     return [line.split("\t") for line in lines]
 
 
+def summary(msi):
+    text = subprocess.run(["msiinfo", "suminfo", str(msi)], capture_output=True, check=True).stdout.decode()
+    return dict(line.split(": ", 1) for line in text.splitlines() if ": " in line)
+
+
 def check_tables(msi, args):
     product, version = option(args, "--product"), option(args, "--version")
     props = dict(row[:2] for row in table(msi, "Property"))
@@ -88,8 +93,9 @@ def check_tables(msi, args):
     # maximum included).
     upgrades = {(r[1], r[2], int(r[4]) & 0x200, r[6]) for r in table(msi, "Upgrade")}
     check(("", version, 0x200, "WIX_UPGRADE_DETECTED") in upgrades, f"no upgrade of older versions: {upgrades}")
-    info = subprocess.run(["msiinfo", "suminfo", str(msi)], capture_output=True, check=True).stdout.decode()
-    check("Template: x64;1033" in info, f"summary: {info}")
+    info = summary(msi)
+    check(info.get("Template") == "x64;1033" and info.get("Author") == "Penrow Lab · TALVO"
+          and info.get("Subject") == f"{product} {version}", f"summary: {info}")
 
 
 def check_zip(archive, exe):
@@ -117,8 +123,10 @@ def tables(script, args, tmp):
     # same again for the same build, another for another version.
     again, _ = make(script, args, tmp / "again")
     other, _ = make(script, args, tmp / "other", version="0.99.0")
-    codes = [dict(row[:2] for row in table(m, "Property")).get("ProductCode") for m in (msi, again, other)]
-    check(codes[0] and codes[0] == codes[1] and codes[2] != codes[0], f"product codes: {codes}")
+    for name, codes in (("product", [dict(row[:2] for row in table(m, "Property")).get("ProductCode")
+                                     for m in (msi, again, other)]),
+                        ("package", [summary(m).get("Revision number (UUID)") for m in (msi, again, other)])):
+        check(codes[0] and codes[0] == codes[1] and codes[2] != codes[0], f"{name} codes: {codes}")
     check_zip(archive, option(args, "--exe"))
     with zipfile.ZipFile(archive) as z:
         z.extract("talvo-desktop.exe", tmp / "plain-exe")
