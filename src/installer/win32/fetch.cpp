@@ -194,7 +194,7 @@ Result<void> verify_signature(HANDLE file, const std::wstring& path, std::wstrin
 }
 
 Result<DWORD> run_and_wait(const std::wstring& path, std::wstring command_line, const std::wstring& folder,
-                           DWORD wait_ms) {
+                           DWORD wait_ms, Handle& lock) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
@@ -204,6 +204,7 @@ Result<DWORD> run_and_wait(const std::wstring& path, std::wstring command_line, 
   }
   const Handle process(info.hProcess);
   const Handle thread(info.hThread);
+  lock.reset();
   const DWORD waited = WaitForSingleObject(process.get(), wait_ms);
   if (waited == WAIT_TIMEOUT) {
     return std::unexpected(Error(

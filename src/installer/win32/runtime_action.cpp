@@ -127,8 +127,7 @@ void bring_runtime(const Session& session) {
   }
   session.log(L"the bootstrapper's signature verifies; running it: " + *command_line);
   // The file stays locked until the bootstrapper has started from it.
-  auto ran = run_and_wait(file, *command_line, folder->path(), bootstrapper_wait_ms);
-  locked->reset();
+  auto ran = run_and_wait(file, *command_line, folder->path(), bootstrapper_wait_ms, *locked);
   if (!ran) {
     session.log("the bootstrapper failed: " + ran.error().message());
     return;
