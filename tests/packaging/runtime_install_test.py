@@ -20,6 +20,8 @@ the stand-in. Then, in one private copy of the Wine prefix:
   silent arguments, and the installed program then finds the runtime;
 - a file that is unsigned, signed by another publisher or altered after
   signing: deleted unrun, the install complete, the log saying why;
+- a bootstrapper that fails (another Microsoft-signed program that exits
+  with an error): the install complete, the log saying so;
 - a runtime present: nothing is fetched;
 - no network: the install completes and the log says why;
 - two builds of one version, installed one after the other: one entry in
@@ -49,7 +51,7 @@ FILE_PATH = "/download/MicrosoftEdgeWebview2Setup.exe"
 SYSTEM_BUNDLE = pathlib.Path("/etc/ssl/certs/ca-certificates.crt")
 HOSTS = pathlib.Path("/etc/hosts")
 NAMESPACE_MARK = "TALVO_INSTALLER_NAMESPACE"
-STABLE = harness.CHANNEL_IDS["stable"]
+PROGRESS = "InstallWebView2Runtime. Downloading and installing the Microsoft Edge WebView2 Runtime"
 
 
 def skip(reason):
@@ -105,9 +107,10 @@ def sign(d, signer, source, target):
                    check=True, capture_output=True)
 
 
-def payloads(d, bootstrapper):
+def payloads(d, bootstrapper, failing):
     """The files the server may give out as the bootstrapper."""
-    files = {"unsigned": d / "unsigned.exe"}
+    files = {"unsigned": d / "unsigned.exe", "failing": d / "failing.exe"}
+    sign(d, "microsoft", failing, files["failing"])
     shutil.copy2(bootstrapper, files["unsigned"])
     for signer in ("microsoft", "other"):
         files[signer] = d / f"{signer}.exe"
@@ -199,10 +202,13 @@ class Machine:
         self.runtime = self.local / "Microsoft" / "EdgeWebView"
 
     def install(self, msi, log):
+        """msiexec's exit code and the log's lines of the runtime's step (its
+        own and the progress text it sets)."""
         code, _ = self.s.wine("msiexec", "/i", harness.windows_path(msi), "/qn", "/l*v", harness.windows_path(log),
                               timeout=240, check=False)
         text = log.read_bytes().decode("utf-8", errors="replace") if log.exists() else ""
-        return code, [line for line in text.splitlines() if line.startswith("WebView2 runtime:")]
+        return code, [line for line in text.splitlines()
+                      if line.startswith("WebView2 runtime:") or PROGRESS in line]
 
     def runs(self):
         return self.runs_file.read_text(encoding="utf-8").splitlines() if self.runs_file.exists() else []
@@ -258,7 +264,9 @@ def program_finds_runtime(session, program):
 
 def test(script, args, d):
     make_pki(d)
-    files = payloads(d, pathlib.Path(os.environ["TALVO_BOOTSTRAPPER"]))
+    # winprobe.exe stands for a bootstrapper that fails: with the silent
+    # arguments it finds no such window and exits with 3.
+    files = payloads(d, pathlib.Path(os.environ["TALVO_BOOTSTRAPPER"]), pathlib.Path(os.environ["TALVO_WINPROBE"]))
     set_online(d, True)
     make_private_network(d)
     server = Server(d)
@@ -281,7 +289,8 @@ def test(script, args, d):
         runs = m.runs()
         check(len(runs) == 1 and runs[0].endswith('MicrosoftEdgeWebview2Setup.exe" /silent /install'),
               f"the bootstrapper's runs: {runs}")
-        check(any("is now installed" in line for line in lines), f"log: {lines}")
+        check(any("is now installed" in line for line in lines) and any(PROGRESS in line for line in lines),
+              f"log: {lines}")
         check(m.downloads_left() == [], f"the download stayed: {m.downloads_left()}")
         program_finds_runtime(session, m.program)
 
@@ -290,7 +299,8 @@ def test(script, args, d):
         code, lines = m.install(rebuilt, d / "present.log")
         check(code == 0 and server.requests == [] and len(m.runs()) == 1,
               f"runtime present: exit {code}, requests {server.requests}, runs {m.runs()}")
-        check(any("is installed; nothing to fetch" in line for line in lines), f"log: {lines}")
+        check(any("is installed; nothing to fetch" in line for line in lines)
+              and not any(PROGRESS in line for line in lines), f"log: {lines}")
 
         # Files that must not run.
         bad = [("unsigned", "does not verify"), ("other", 'signed by "Someone Else"'), ("altered", "does not verify")]
@@ -303,6 +313,15 @@ def test(script, args, d):
             check(m.runs() == [], f"{name}: the file ran: {m.runs()}")
             check(any("deleted unrun" in line and reason in line for line in lines), f"{name}: log: {lines}")
             check(m.downloads_left() == [], f"{name}: the file stayed: {m.downloads_left()}")
+
+        # A bootstrapper that runs and fails.
+        m.reset([msi, rebuilt])
+        server.payload = files["failing"]
+        code, lines = m.install(msi, d / "failing.log")
+        check(code == 0 and m.program.is_file(), f"failing bootstrapper: the install did not complete (exit {code})")
+        check(any("exited with code 3" in line for line in lines)
+              and any("still none is installed" in line for line in lines), f"failing bootstrapper: log: {lines}")
+        check(m.downloads_left() == [], f"failing bootstrapper: the file stayed: {m.downloads_left()}")
 
         # Offline.
         m.reset([msi, rebuilt])

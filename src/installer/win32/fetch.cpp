@@ -193,13 +193,15 @@ Result<void> verify_signature(HANDLE file, const std::wstring& path, std::wstrin
   return {};
 }
 
-Result<DWORD> run_and_wait(const std::wstring& path, std::wstring command_line, const std::wstring& folder,
-                           DWORD wait_ms, Handle& lock) {
+Result<DWORD> run_and_wait(const std::wstring& path, std::wstring command_line, DWORD wait_ms, Handle& lock) {
+  std::array<wchar_t, MAX_PATH + 1> system{};
+  const UINT n = GetSystemDirectoryW(system.data(), static_cast<UINT>(system.size()));
+  if (n == 0 || n >= system.size()) return std::unexpected(failed_now("the system folder is unknown"));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
   if (!CreateProcessW(path.c_str(), command_line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                      folder.c_str(), &startup, &info)) {
+                      system.data(), &startup, &info)) {
     return std::unexpected(failed_now("it could not be started"));
   }
   const Handle process(info.hProcess);

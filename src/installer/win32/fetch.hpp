@@ -29,12 +29,14 @@ Result<sys::win32::Handle> open_locked(const std::wstring& path);
 // Authenticode policy) and its signer's common name is `signer`.
 Result<void> verify_signature(HANDLE file, const std::wstring& path, std::wstring_view signer);
 
-// Starts `path` with `command_line` in `folder` (no window, no inherited
-// handles) and waits up to `wait_ms` for its exit code. `lock` (the handle
+// Starts `path` with `command_line` in the system folder (no window, no
+// inherited handles; a working folder of the download's own would keep that
+// folder from being removed for as long as any process the program starts
+// lives on) and waits up to `wait_ms` for its exit code. `lock` (the handle
 // of open_locked) is closed once the process is created: from then on the
 // system keeps the running image from being changed, and the program may
 // open its own file as it likes.
-Result<DWORD> run_and_wait(const std::wstring& path, std::wstring command_line, const std::wstring& folder,
-                           DWORD wait_ms, sys::win32::Handle& lock);
+Result<DWORD> run_and_wait(const std::wstring& path, std::wstring command_line, DWORD wait_ms,
+                           sys::win32::Handle& lock);
 
 }  // namespace talvo::installer::win32

@@ -85,7 +85,6 @@ class DownloadFolder {
     RemoveDirectoryW(path_.c_str());
   }
 
-  const std::wstring& path() const { return path_; }
   std::wstring file() const { return path_ + L"\\" + std::wstring(bootstrapper_file_name); }
 
  private:
@@ -127,7 +126,7 @@ void bring_runtime(const Session& session) {
   }
   session.log(L"the bootstrapper's signature verifies; running it: " + *command_line);
   // The file stays locked until the bootstrapper has started from it.
-  auto ran = run_and_wait(file, *command_line, folder->path(), bootstrapper_wait_ms, *locked);
+  auto ran = run_and_wait(file, *command_line, bootstrapper_wait_ms, *locked);
   if (!ran) {
     session.log("the bootstrapper failed: " + ran.error().message());
     return;
