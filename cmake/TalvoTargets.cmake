@@ -26,7 +26,7 @@ function(talvo_unit_test name)
   target_link_libraries(${name} PRIVATE talvo_warnings ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     TALVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    TALVO_SHARED_TEST_DATA="${CMAKE_SOURCE_DIR}/../shared/test-data")
+    TALVO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "unit;${T_LABELS}")
 endfunction()

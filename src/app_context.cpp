@@ -1,8 +1,5 @@
 #include "app_context.hpp"
 
-#include <charconv>
-
-#include "base/ascii.hpp"
 #include "local/csp.hpp"
 #include "talvo/identity.hpp"
 
@@ -11,66 +8,26 @@ namespace {
 
 constexpr std::string_view authors = "";
 
-bool is_identifier_text(std::string_view s) {
-  if (s.empty()) return false;
-  for (char c : s)
-    if (!(ascii::is_alphanumeric(c) || c == '-' || c == '.')) return false;
-  // Empty dot-separated identifiers are not allowed.
-  return s.front() != '.' && s.back() != '.' && s.find("..") == std::string_view::npos;
-}
-
-std::optional<std::uint64_t> numeric_identifier(std::string_view s) {
-  if (s.empty() || (s.size() > 1 && s.front() == '0')) return std::nullopt;
-  std::uint64_t v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
-  return v;
-}
-
 }  // namespace
 
-std::optional<SemanticVersion> parse_semantic_version(std::string_view text) {
-  SemanticVersion v;
-  if (const auto plus = text.find('+'); plus != std::string_view::npos) {
-    if (!is_identifier_text(text.substr(plus + 1))) return std::nullopt;
-    v.build = std::string(text.substr(plus + 1));
-    text = text.substr(0, plus);
-  }
-  if (const auto dash = text.find('-'); dash != std::string_view::npos) {
-    if (!is_identifier_text(text.substr(dash + 1))) return std::nullopt;
-    v.pre_release = std::string(text.substr(dash + 1));
-    text = text.substr(0, dash);
-  }
-  std::uint64_t* parts[] = {&v.major, &v.minor, &v.patch};
-  for (std::size_t i = 0; i < 3; ++i) {
-    const auto dot = text.find('.');
-    const bool last = i == 2;
-    if (last != (dot == std::string_view::npos)) return std::nullopt;
-    const auto n = numeric_identifier(text.substr(0, dot));
-    if (!n) return std::nullopt;
-    *parts[i] = *n;
-    text = last ? std::string_view{} : text.substr(dot + 1);
-  }
-  return v;
-}
-
-Result<std::unique_ptr<AppContext>> build_app_context() {
-  auto ctx = std::make_unique<AppContext>();
+Result<std::unique_ptr<shell::AppContext>> build_app_context() {
+  auto ctx = std::make_unique<shell::AppContext>();
 
   // 1. Configuration: owned copies of the compiled-in texts.
-  Configuration& c = ctx->configuration;
+  shell::Configuration& c = ctx->configuration;
   c.product_name = std::string(identity::product_name);
   c.version = std::string(identity::version);
   c.identifier = std::string(identity::identifier);
+  c.service_host = std::string(identity::service_host);
   c.content_security_policy = std::string(local::default_policy);
 
   // 2. Package information.
-  const std::optional<SemanticVersion> version = parse_semantic_version(identity::version);
+  const std::optional<shell::SemanticVersion> version = shell::parse_semantic_version(identity::version);
   if (!version) return std::unexpected(Error(ErrorKind::runtime, "invalid package version " + c.version));
   ctx->package = {c.product_name, *version, authors, identity::description, identity::package_name};
 
   // 3. The default window icon, referenced in place.
-  ctx->default_window_icon = default_window_icon();
+  ctx->default_window_icon = window::default_window_icon();
 
   // 4. No access-control manifests, no resolved rules, no application rules.
   ctx->capabilities = std::make_unique<bridge::CapabilitySet>(bridge::CapabilitySet::Rules{},

@@ -127,7 +127,7 @@ def cpp_source(rgba: bytes, source_name: str) -> str:
 
 #include <cstdint>
 
-namespace talvo {{
+namespace talvo::window {{
 namespace {{
 
 // {SIDE} x {SIDE} pixels, RGBA, straight alpha, rows top to bottom.
@@ -135,13 +135,13 @@ constexpr std::uint8_t default_icon_rgba[{len(rgba)}] = {{
 {body}
 }};
 
-}} // namespace
+}}  // namespace
 
 IconImage default_window_icon() noexcept {{
-    return IconImage{{{SIDE}, {SIDE}, std::span<const std::uint8_t>(default_icon_rgba)}};
+  return IconImage{{{SIDE}, {SIDE}, std::span<const std::uint8_t>(default_icon_rgba)}};
 }}
 
-}} // namespace talvo
+}}  // namespace talvo::window
 """
 
 

@@ -54,7 +54,8 @@ InvokeKey bench_key() {
 
 struct Fixture {
   CapabilitySet capabilities = CapabilitySet::empty_set();
-  PageBridge bridge{capabilities, bench_key(), [](std::string_view label) { return label == "talvo"; }};
+  PageBridge bridge{capabilities, "https://app.talvo-lab.com", bench_key(),
+                    [](std::string_view label) { return label == "talvo"; }};
 
   // The request the page's transport sends for invoke("plugin:app|version"),
   // with the headers a browser engine adds to a cross-origin POST.

@@ -242,7 +242,7 @@ void line(const char* what, const Pair& p, bool has_baseline) {
 }  // namespace
 
 int main() {
-  const std::string path = std::string(TALVO_SHARED_TEST_DATA) + "/urls/navigation-1000.txt";
+  const std::string path = std::string(TALVO_TEST_DATA) + "/urls/navigation-1000.txt";
   std::vector<std::string> list;
   {
     std::ifstream in(path);
@@ -251,8 +251,8 @@ int main() {
     }
   }
   if (list.empty()) {
-    std::printf("bench_url: skipped (%s not present)\n", path.c_str());
-    return 0;
+    std::fprintf(stderr, "bench_url: %s is missing or empty (tests/data/refresh.sh restores it)\n", path.c_str());
+    return 1;
   }
   std::vector<std::string> ascii, international;
   for (const auto& a : list) (has_international_host(a) ? international : ascii).push_back(a);
@@ -309,7 +309,9 @@ int main() {
 #endif
       },
       has_baseline);
-  const talvo::rules::NavigationRule rule = talvo::rules::navigation_rule;
+  const talvo::rules::NavigationRule rule = [](const talvo::url::Url& u) {
+    return talvo::rules::navigation_rule_for(u, talvo::identity::service_host);
+  };
   std::size_t allowed = 0;
   const Pair check = measure(
       list.size(),

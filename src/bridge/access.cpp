@@ -6,7 +6,6 @@
 #include "bridge/names.hpp"
 #include "bridge/text.hpp"
 #include "local/local_origin.hpp"
-#include "talvo/identity.hpp"
 
 namespace talvo::bridge {
 namespace {
@@ -86,8 +85,8 @@ std::optional<Answer> decide_and_dispatch(const Invocation& invocation, const Ac
   return dispatch(invocation, module);
 }
 
-std::vector<std::string> key_origins(local::SchemeTransport transport) {
-  std::vector<std::string> origins{"https://" + std::string(identity::service_host)};
+std::vector<std::string> key_origins(std::string_view service_origin, local::SchemeTransport transport) {
+  std::vector<std::string> origins{std::string(service_origin)};
   if (transport.form == local::SchemeForm::localhost_host) {
     // Pages of the local host count as local over http and https alike.
     origins.push_back(local::scheme_origin(local::local_scheme_name, {transport.form, false}));

@@ -19,10 +19,10 @@ namespace talvo::bridge {
 bool is_local_page(const std::optional<url::Url>& page, local::SchemeTransport transport = {});
 
 // The origins of the documents that may hold the invoke key: those whose
-// invocations the access rules could ever allow (the service host over
-// HTTPS, the local origin). Every other document's invocation is refused
-// whatever it carries, so it gets no key to carry.
-std::vector<std::string> key_origins(local::SchemeTransport transport);
+// invocations the access rules could ever allow (`service_origin`, the
+// hosted client's, and the local origin). Every other document's invocation
+// is refused whatever it carries, so it gets no key to carry.
+std::vector<std::string> key_origins(std::string_view service_origin, local::SchemeTransport transport);
 
 struct AccessContext {
   const CapabilitySet& capabilities;

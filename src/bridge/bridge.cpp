@@ -22,9 +22,10 @@ void report_dropped(std::string_view way) {
 
 }  // namespace
 
-PageBridge::PageBridge(const CapabilitySet& capabilities, InvokeKey run_key, WebViewLookup webview_exists,
-                       local::SchemeTransport transport)
+PageBridge::PageBridge(const CapabilitySet& capabilities, std::string service_origin, InvokeKey run_key,
+                       WebViewLookup webview_exists, local::SchemeTransport transport)
     : capabilities_(capabilities),
+      service_origin_(std::move(service_origin)),
       run_key_(std::move(run_key)),
       webview_exists_(std::move(webview_exists)),
       transport_(transport) {}
@@ -53,7 +54,7 @@ SchemeHandler PageBridge::scheme_handler(std::string window_label, std::string w
   };
 }
 
-webview::WebMessageHandler PageBridge::message_handler(std::string window_label, std::string webview_label) const {
+WebMessageHandler PageBridge::message_handler(std::string window_label, std::string webview_label) const {
   return [this, window = std::move(window_label), webview = std::move(webview_label)](
              const std::string& message, const std::string& source) {
     return handle_message(message, source, window, webview);
@@ -75,7 +76,7 @@ std::optional<std::string> PageBridge::handle_message(std::string_view text, std
 
 std::vector<std::string> PageBridge::initialization_scripts(std::string_view window_label,
                                                             std::string_view webview_label) const {
-  const std::vector<std::string> origins = key_origins(transport_);
+  const std::vector<std::string> origins = key_origins(service_origin_, transport_);
   const local::SchemeAddressPattern pattern = local::scheme_address_pattern(transport_);
   return page_scripts({run_key_.text(), origins, window_label, webview_label, pattern.prefix, pattern.suffix});
 }

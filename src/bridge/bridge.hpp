@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/http.hpp"
 #include "bridge/capabilities.hpp"
 #include "bridge/invoke_key.hpp"
+#include "bridge/message.hpp"
 #include "local/scheme_transport.hpp"
-#include "base/http.hpp"
-#include "webview/options.hpp"
 
 namespace talvo::bridge {
 
@@ -21,10 +21,11 @@ using WebViewLookup = std::function<bool(std::string_view label)>;
 
 class PageBridge {
  public:
-  // `capabilities` outlives the bridge; `transport` is how the web views
-  // address the shell's schemes.
-  PageBridge(const CapabilitySet& capabilities, InvokeKey run_key, WebViewLookup webview_exists,
-             local::SchemeTransport transport = {});
+  // `capabilities` outlives the bridge; `service_origin` is the hosted
+  // client's origin (its pages may hold the invoke key); `transport` is how
+  // the web views address the shell's schemes.
+  PageBridge(const CapabilitySet& capabilities, std::string service_origin, InvokeKey run_key,
+             WebViewLookup webview_exists, local::SchemeTransport transport = {});
 
   // The answer to a request of the ipc scheme, or nothing when the
   // invocation is dropped (another invoke key than the run's). Runs on the
@@ -40,7 +41,7 @@ class PageBridge {
 
   // handle_message for one web view, in the form the web view layer
   // registers. The bridge must outlive the handler.
-  [[nodiscard]] webview::WebMessageHandler message_handler(std::string window_label, std::string webview_label) const;
+  [[nodiscard]] WebMessageHandler message_handler(std::string window_label, std::string webview_label) const;
 
   // The script to evaluate in the page that posted `text` (a runCallback
   // call, or console.error for an unreadable message), or nothing when the
@@ -58,6 +59,7 @@ class PageBridge {
 
  private:
   const CapabilitySet& capabilities_;
+  std::string service_origin_;
   InvokeKey run_key_;
   WebViewLookup webview_exists_;
   local::SchemeTransport transport_;

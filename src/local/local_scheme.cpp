@@ -16,24 +16,24 @@ SchemeResponse LocalScheme::make_answer(const Serving& serving, const SchemeRequ
     response.status = 500;
     response.headers.reserve(2);
     response.headers.emplace_back("Content-Type", "text/plain");
-    response.headers.emplace_back("Access-Control-Allow-Origin", serving.webview_origin);
+    response.headers.emplace_back("Access-Control-Allow-Origin", serving.allowed_origin);
     response.body.assign(document.error().begin(), document.error().end());
     return response;
   }
   response.status = 200;
   response.headers.reserve(3);
-  response.headers.emplace_back("Access-Control-Allow-Origin", serving.webview_origin);
+  response.headers.emplace_back("Access-Control-Allow-Origin", serving.allowed_origin);
   response.headers.emplace_back("Content-Type", document->mime_type);
   if (document->policy) response.headers.emplace_back("Content-Security-Policy", std::move(*document->policy));
   response.body = std::move(document->bytes);
   return response;
 }
 
-LocalScheme::LocalScheme(const DocumentTable& table, std::optional<std::string> policy, std::string webview_origin,
+LocalScheme::LocalScheme(const DocumentTable& table, std::optional<std::string> policy, std::string allowed_origin,
                          TaskPool& pool, SchemeTransport transport)
     : serving_(std::make_shared<const Serving>(
           Serving{&table, policy ? std::optional<PreparedPolicy>(std::in_place, *policy) : std::nullopt,
-                  std::move(webview_origin), transport})),
+                  std::move(allowed_origin), transport})),
       pool_(&pool) {}
 
 void LocalScheme::handle(SchemeRequest request, SchemeResponder respond) const {

@@ -18,10 +18,11 @@ class LocalScheme {
  public:
   // `table` and `pool` must outlive the scheme and every request handed
   // to it. `policy` is the configured content security policy, if any;
-  // `webview_origin` is the web view's origin text; `transport` is how the
-  // web view addresses the local origin.
-  LocalScheme(const DocumentTable& table, std::optional<std::string> policy, std::string webview_origin,
-              TaskPool& pool, SchemeTransport transport = {});
+  // `allowed_origin` is the one origin its answers allow
+  // (Access-Control-Allow-Origin, see allowed_origin.hpp); `transport` is how
+  // the web view addresses the local origin.
+  LocalScheme(const DocumentTable& table, std::optional<std::string> policy, std::string allowed_origin, TaskPool& pool,
+              SchemeTransport transport = {});
 
   // Answers on a pool task; `respond` is called exactly once, on a worker.
   void handle(SchemeRequest request, SchemeResponder respond) const;
@@ -39,7 +40,7 @@ class LocalScheme {
   struct Serving {
     const DocumentTable* table;
     std::optional<PreparedPolicy> policy;
-    std::string webview_origin;
+    std::string allowed_origin;
     SchemeTransport transport;
   };
 

@@ -2,8 +2,6 @@
 
 #include <variant>
 
-#include "talvo/identity.hpp"
-
 namespace talvo::rules {
 
 bool navigation_rule_for(const url::Url& address, std::string_view service_host) {
@@ -19,10 +17,6 @@ bool navigation_rule_for(const url::Url& address, std::string_view service_host)
   if (address.port_or_default() != std::uint16_t{443}) return false;
   // 4-5. No user name, no password.
   return address.username().empty() && address.password().empty();
-}
-
-bool navigation_rule(const url::Url& address) {
-  return navigation_rule_for(address, identity::service_host);
 }
 
 NewWindowAnswer new_window_rule(const url::Url&, const WindowFeatures&) {

@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "rules/types.hpp"
 #include "url/url.hpp"
-#include "webview/options.hpp"
 
 namespace talvo::rules {
 
@@ -14,9 +14,6 @@ namespace talvo::rules {
 // 443, with no user name and no password. Path, query and fragment do not
 // matter.
 [[nodiscard]] bool navigation_rule_for(const url::Url& address, std::string_view service_host);
-
-// The navigation rule with the program's service host.
-[[nodiscard]] bool navigation_rule(const url::Url& address);
 
 // The new-window rule: every request is refused.
 [[nodiscard]] NewWindowAnswer new_window_rule(const url::Url& address, const WindowFeatures& features);

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "rules/types.hpp"
 #include "url/url.hpp"
-#include "webview/options.hpp"
 
 namespace talvo::rules {
 

@@ -1,6 +1,6 @@
 #include "shell/application.hpp"
 
-#include "shell/errors.hpp"
+#include "shell/error_reports.hpp"
 #include "shell/process.hpp"
 
 namespace talvo::shell {
@@ -14,7 +14,8 @@ Application::Application(std::unique_ptr<AppContext> context, SetupHook hook, Ru
       key_(std::move(key)),
       platform_(std::move(platform)),
       webview_content_(std::make_unique<webview::WebViewContent>(
-          *context_->documents, context_->configuration.content_security_policy, *context_->capabilities, key_,
+          *context_->documents, context_->configuration.content_security_policy, *context_->capabilities,
+          service_origin(context_->configuration), key_,
           [this](std::string_view label) {
             auto lock = windows_.lock();
             return windows_.has_webview(lock, label);
@@ -142,7 +143,7 @@ void Application::focus_changed(std::string_view label, bool focused) {
   emit(e);
 }
 
-void Application::drag_drop(std::string_view label, const window::DragDrop& event) {
+void Application::drag_drop(std::string_view label, const webview::DragDrop& event) {
   AppEvent e{AppEvent::Kind::window_drag_drop, label};
   e.drag = event;
   emit(e);

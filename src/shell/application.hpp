@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
-#include "app_context.hpp"
-#include "bridge/invoke_key.hpp"
 #include "base/error.hpp"
-#include "webview/content.hpp"
+#include "bridge/invoke_key.hpp"
+#include "shell/context.hpp"
 #include "shell/modules.hpp"
 #include "shell/run_loop.hpp"
+#include "webview/content.hpp"
 #include "window/native_window.hpp"
 #include "window/window_table.hpp"
 
@@ -48,7 +48,7 @@ struct AppEvent {
   std::optional<Theme> theme;       // theme changes
   std::optional<double> scale;      // scale factor changes
   std::optional<bool> focused;      // focus changes
-  std::optional<window::DragDrop> drag;  // drag and drop
+  std::optional<webview::DragDrop> drag;  // drag and drop
 };
 
 // The run callback may hold an exit request back; the program's never does.
@@ -108,7 +108,7 @@ class Application final : public RunLoopHandler, public window::WindowEvents {
   void scale_factor_changed(std::string_view label, double scale, window::geometry::PhysicalSize& inner) override;
   void theme_changed(std::string_view label, Theme theme) override;
   void focus_changed(std::string_view label, bool focused) override;
-  void drag_drop(std::string_view label, const window::DragDrop& event) override;
+  void drag_drop(std::string_view label, const webview::DragDrop& event) override;
 
  private:
   void emit(const AppEvent& event, EventControl& control);

@@ -4,7 +4,7 @@
 #include <system_error>
 #include <thread>
 
-#include "shell/errors.hpp"
+#include "shell/error_reports.hpp"
 #include "shell/platform.hpp"
 #include "shell/process.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "shell/errors.hpp"
+#include "shell/error_reports.hpp"
 #include "shell/process.hpp"
 
 namespace talvo::shell {

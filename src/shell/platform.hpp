@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "app_context.hpp"
 #include "shell/application.hpp"
+#include "shell/context.hpp"
 
 namespace talvo::shell {
 

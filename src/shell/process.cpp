@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "shell/errors.hpp"
+#include "shell/error_reports.hpp"
 
 namespace talvo::shell {
 namespace {

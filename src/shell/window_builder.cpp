@@ -1,19 +1,19 @@
 #include "shell/window_builder.hpp"
 
 #include "shell/application.hpp"
-#include "shell/errors.hpp"
+#include "shell/error_reports.hpp"
 #include "window/label.hpp"
 
-namespace talvo::window {
+namespace talvo::shell {
 
 std::optional<Theme> WindowHandle::theme() const {
   auto lock = app_->windows().lock();
-  const NativeWindow* w = app_->windows().find(lock, label_);
+  const window::NativeWindow* w = app_->windows().find(lock, label_);
   if (!w) return std::nullopt;
   return w->theme();
 }
 
-WindowBuilder::WindowBuilder(shell::Application& app, std::string label, url::Url address) : app_(&app) {
+WindowBuilder::WindowBuilder(Application& app, std::string label, url::Url address) : app_(&app) {
   spec_.label = label;
   webview_.label = std::move(label);
   webview_.start_address = std::move(address);
@@ -51,7 +51,7 @@ WindowBuilder& WindowBuilder::center() {
   return *this;
 }
 
-WindowBuilder& WindowBuilder::icon(IconImage icon) {
+WindowBuilder& WindowBuilder::icon(window::IconImage icon) {
   spec_.icon = icon;
   return *this;
 }
@@ -77,16 +77,16 @@ WindowBuilder& WindowBuilder::on_new_window(rules::NewWindowRule rule) {
 }
 
 Result<WindowHandle> WindowBuilder::build() && {
-  shell::Application& app = *app_;
+  Application& app = *app_;
   webview_.devtools = devtools_.value_or(false);
-  WindowTable& table = app.windows();
+  window::WindowTable& table = app.windows();
   {
     auto lock = table.lock();
     // 1. The pending web view takes the window's label.
     if (table.has_webview(lock, webview_.label)) return std::unexpected(webview_label_exists(webview_.label));
   }
   // 2. The label's characters.
-  if (!is_valid_label(spec_.label)) return std::unexpected(invalid_window_label());
+  if (!window::is_valid_label(spec_.label)) return std::unexpected(invalid_window_label());
   {
     // 3. No window under the label yet; the default icon where none is named.
     auto lock = table.lock();
@@ -99,7 +99,8 @@ Result<WindowHandle> WindowBuilder::build() && {
   //    messages that may reach the table.
   app.webview_content().add_to(webview_, spec_.label);
   app.begin_build(spec_.label);
-  Result<std::unique_ptr<NativeWindow>> native = app.platform().create_window(spec_, webview_, app.context().configuration.identifier, app);
+  Result<std::unique_ptr<window::NativeWindow>> native =
+      app.platform().create_window(spec_, webview_, app.context().configuration.identifier, app);
   const bool closed_meanwhile = app.end_build(spec_.label);
   if (!native) return std::unexpected(std::move(native).error());
   // 6. Enter the window and its web view under the label. Another window
@@ -118,4 +119,4 @@ Result<WindowHandle> WindowBuilder::build() && {
   return std::unexpected(window_label_exists(spec_.label));
 }
 
-}  // namespace talvo::window
+}  // namespace talvo::shell

@@ -11,28 +11,26 @@
 #include "window/window_spec.hpp"
 
 namespace talvo::shell {
-class Application;
-}
 
-namespace talvo::window {
+class Application;
 
 // A built window, named by its label; the application's table owns it.
 class WindowHandle {
  public:
-  WindowHandle(shell::Application& app, std::string label) : app_(&app), label_(std::move(label)) {}
+  WindowHandle(Application& app, std::string label) : app_(&app), label_(std::move(label)) {}
   [[nodiscard]] const std::string& label() const noexcept { return label_; }
   // The window's current theme, if it still exists.
   [[nodiscard]] std::optional<Theme> theme() const;
 
  private:
-  shell::Application* app_;
+  Application* app_;
   std::string label_;
 };
 
 class WindowBuilder {
  public:
   // A builder for a window whose web view shows an external address.
-  WindowBuilder(shell::Application& app, std::string label, url::Url address);
+  WindowBuilder(Application& app, std::string label, url::Url address);
 
   WindowBuilder& title(std::string title);
   WindowBuilder& inner_size(double width, double height);
@@ -40,13 +38,13 @@ class WindowBuilder {
   WindowBuilder& max_inner_size(double width, double height);
   WindowBuilder& position(double x, double y);
   WindowBuilder& center();
-  WindowBuilder& icon(IconImage icon);
+  WindowBuilder& icon(window::IconImage icon);
   WindowBuilder& theme(std::optional<Theme> theme);
   WindowBuilder& devtools(bool enabled);
   WindowBuilder& on_navigation(rules::NavigationRule rule);
   WindowBuilder& on_new_window(rules::NewWindowRule rule);
 
-  [[nodiscard]] const WindowSpec& spec() const noexcept { return spec_; }
+  [[nodiscard]] const window::WindowSpec& spec() const noexcept { return spec_; }
   [[nodiscard]] const webview::WebViewOptions& webview() const noexcept { return webview_; }
   [[nodiscard]] webview::WebViewOptions& webview() noexcept { return webview_; }
 
@@ -55,10 +53,10 @@ class WindowBuilder {
   Result<WindowHandle> build() &&;
 
  private:
-  shell::Application* app_;
-  WindowSpec spec_;
+  Application* app_;
+  window::WindowSpec spec_;
   webview::WebViewOptions webview_;
   std::optional<bool> devtools_;  // unset until the builder is told
 };
 
-}  // namespace talvo::window
+}  // namespace talvo::shell

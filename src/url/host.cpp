@@ -1,5 +1,7 @@
-// WHATWG URL Standard, "Hosts": the host parser, the IPv4 and IPv6 parsers,
-// the opaque-host parser, domain to ASCII and the host serializer.
+// WHATWG URL Standard, "Hosts" (https://url.spec.whatwg.org/#hosts): the
+// host parser, the IPv4 and IPv6 parsers, the opaque-host parser, domain to
+// ASCII and the host serializer. Each function opens with the algorithm it
+// follows and its link; step numbers are that algorithm's.
 #include "url/host.hpp"
 
 #include <algorithm>
@@ -21,10 +23,12 @@ namespace {
 enum : std::uint8_t { forbidden_host = 1, forbidden_domain = 2, non_ascii_or_percent = 4 };
 constexpr std::array<std::uint8_t, 256> forbidden = [] {
   std::array<std::uint8_t, 256> t{};
-  // Forbidden host code points; every one is a forbidden domain code point too.
+  // Forbidden host code points (https://url.spec.whatwg.org/#forbidden-host-code-point);
+  // every one is a forbidden domain code point too.
   for (const char c : std::string_view("\0\t\n\r #/:<>?@[\\]^|", 17))
     t[static_cast<unsigned char>(c)] = forbidden_host | forbidden_domain;
-  // Forbidden domain code points: also the C0 controls, '%' and DEL.
+  // Forbidden domain code points (https://url.spec.whatwg.org/#forbidden-domain-code-point):
+  // also the C0 controls, '%' and DEL.
   for (unsigned b = 0; b <= 0x1F; ++b) t[b] |= forbidden_domain;
   t['%'] |= forbidden_domain | non_ascii_or_percent;
   t[0x7F] |= forbidden_domain;
@@ -44,9 +48,12 @@ using ascii::hex_value;
 using ascii::is_digit;
 using ascii::to_lower;
 
-// IPv4 number parser. Values beyond 2^32 saturate; the caller fails them.
+// IPv4 number parser, https://url.spec.whatwg.org/#ipv4-number-parser.
+// Values beyond 2^32 saturate; the caller fails them. The validation-error
+// flag is not kept: nothing here reports validation errors.
 std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
-  if (input.empty()) return std::nullopt;
+  if (input.empty()) return std::nullopt;  // step 1
+  // Steps 3-5: decimal, or hex after "0x", or octal after a leading "0".
   unsigned radix = 10;
   if (input.size() >= 2 && input[0] == '0' && (input[1] == 'x' || input[1] == 'X')) {
     input.remove_prefix(2);
@@ -55,7 +62,8 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
     input.remove_prefix(1);
     radix = 8;
   }
-  if (input.empty()) return 0;
+  if (input.empty()) return 0;  // step 6
+  // Steps 7-8: every code point a radix-R digit, and their value.
   std::uint64_t value = 0;
   for (const char c : input) {
     const int d = hex_value(c);
@@ -66,16 +74,21 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
   return value;
 }
 
-// The opaque-host parser.
+// Opaque-host parser, https://url.spec.whatwg.org/#concept-opaque-host-parser.
+// Steps 2-3 only report validation errors and are left out.
 std::optional<Host> parse_opaque_host(std::string_view input) {
-  for (const char c : input) {
+  for (const char c : input) {  // step 1
     if (is_forbidden_host_code_point(c)) return std::nullopt;
   }
-  return OpaqueHost{percent_encode(input, EncodeSet::c0_control)};
+  return OpaqueHost{percent_encode(input, EncodeSet::c0_control)};  // step 4
 }
 
 }  // namespace
 
+// Domain to ASCII, https://url.spec.whatwg.org/#concept-domain-to-ascii, with
+// beStrict false (the host parser's use): step 1 is UTS #46 ToASCII,
+// https://www.unicode.org/reports/tr46/#ToASCII, with the options the
+// standard gives (see idna.hpp).
 std::optional<std::string> domain_to_ascii(std::string_view domain) {
   // Step 1, the ASCII fast path: an ASCII domain is only lower-cased.
   // NOTE: this also covers labels that start with "xn--", whose Punycode is
@@ -92,15 +105,16 @@ std::optional<std::string> domain_to_ascii(std::string_view domain) {
   } else {
     result = uts46_to_ascii(domain);
   }
-  if (!result || result->empty()) return std::nullopt;
-  for (const char c : *result) {
+  if (!result || result->empty()) return std::nullopt;  // steps 2 and 3.1
+  for (const char c : *result) {                        // step 3.2
     if (is_forbidden_domain_code_point(c)) return std::nullopt;
   }
-  return result;
+  return result;  // step 5
 }
 
+// Ends in a number checker, https://url.spec.whatwg.org/#ends-in-a-number-checker.
 bool ends_in_a_number(std::string_view input) {
-  // Step 1-2: the last label, ignoring one trailing empty label.
+  // Steps 1-3: the last label, ignoring one trailing empty label.
   if (!input.empty() && input.back() == '.') {
     input.remove_suffix(1);
     if (input.empty()) return false;
@@ -112,12 +126,13 @@ bool ends_in_a_number(std::string_view input) {
   if (last.empty() || !is_digit(last.front())) return false;
   bool digits = true;
   for (const char c : last) digits = digits && is_digit(c);
-  if (digits) return true;
-  return parse_ipv4_number(last).has_value();
+  if (digits) return true;                     // step 4
+  return parse_ipv4_number(last).has_value();  // steps 5-6
 }
 
+// IPv4 parser, https://url.spec.whatwg.org/#concept-ipv4-parser.
 std::optional<Ipv4> parse_ipv4(std::string_view input) {
-  // Step 1-2: split on dots; one trailing empty part is dropped.
+  // Steps 1-2: split on dots; one trailing empty part is dropped.
   // OPTIMIZATION: the parts are counted first and kept in fixed arrays; more
   // than four fail in step 3 before any is parsed.
   std::size_t count = 1;
@@ -141,13 +156,14 @@ std::optional<Ipv4> parse_ipv4(std::string_view input) {
   }
   const std::uint64_t last = numbers[count - 1];  // step 8
   if (last >= (std::uint64_t{1} << (8 * (5 - count)))) return std::nullopt;
-  std::uint64_t address = last;  // step 9-10
+  std::uint64_t address = last;  // steps 9-13
   for (std::size_t i = 0; i + 1 < count; ++i) address += numbers[i] << (8 * (3 - i));
   return Ipv4{static_cast<std::uint32_t>(address)};
 }
 
+// IPv6 parser, https://url.spec.whatwg.org/#concept-ipv6-parser.
 std::optional<Ipv6> parse_ipv6(std::string_view input) {
-  // The IPv6 parser, step by step; `p` is the pointer.
+  // Steps 1-4: the address, the piece index, compress and `p`, the pointer.
   Ipv6 result{};
   std::size_t piece = 0;
   std::optional<std::size_t> compress;
@@ -160,20 +176,20 @@ std::optional<Ipv6> parse_ipv6(std::string_view input) {
     compress = ++piece;
   }
   while (!eof()) {  // step 6
-    if (piece == 8) return std::nullopt;
-    if (input[p] == ':') {
+    if (piece == 8) return std::nullopt;  // step 6.1
+    if (input[p] == ':') {                // step 6.2
       if (compress) return std::nullopt;
       ++p;
       compress = ++piece;
       continue;
     }
-    unsigned value = 0, length = 0;
+    unsigned value = 0, length = 0;  // steps 6.3-6.4: up to four hex digits
     while (length < 4 && !eof() && hex_value(input[p]) >= 0) {
       value = value * 0x10 + static_cast<unsigned>(hex_value(input[p]));
       ++p;
       ++length;
     }
-    if (!eof() && input[p] == '.') {  // embedded IPv4
+    if (!eof() && input[p] == '.') {  // step 6.5: an IPv4 address in the last two pieces
       if (length == 0) return std::nullopt;
       p -= length;
       if (piece > 6) return std::nullopt;
@@ -204,16 +220,16 @@ std::optional<Ipv6> parse_ipv6(std::string_view input) {
         ++numbers_seen;
         if (numbers_seen == 2 || numbers_seen == 4) ++piece;
       }
-      if (numbers_seen != 4) return std::nullopt;
+      if (numbers_seen != 4) return std::nullopt;  // step 6.5.6
       break;
     }
-    if (!eof() && input[p] == ':') {
+    if (!eof() && input[p] == ':') {  // step 6.6
       ++p;
       if (eof()) return std::nullopt;
-    } else if (!eof()) {
+    } else if (!eof()) {  // step 6.7
       return std::nullopt;
     }
-    result.pieces[piece] = static_cast<std::uint16_t>(value);
+    result.pieces[piece] = static_cast<std::uint16_t>(value);  // steps 6.8-6.9
     ++piece;
   }
   if (compress) {  // step 7: move the pieces after the compression to the end
@@ -224,12 +240,13 @@ std::optional<Ipv6> parse_ipv6(std::string_view input) {
       --piece;
       --swaps;
     }
-  } else if (piece != 8) {
+  } else if (piece != 8) {  // step 8
     return std::nullopt;
   }
   return result;
 }
 
+// Host parser, https://url.spec.whatwg.org/#concept-host-parser.
 std::expected<Host, ParseError> parse_host(std::string_view input, bool is_opaque) {
   if (!input.empty() && input.front() == '[') {  // step 1
     auto v6 = input.size() >= 2 && input.back() == ']'
@@ -261,7 +278,7 @@ std::expected<Host, ParseError> parse_host(std::string_view input, bool is_opaqu
     for (char& c : domain.name) c = to_lower(c);
     return Host{std::move(domain)};
   }
-  // Step 4-5: percent-decode, UTF-8 decode without BOM, domain to ASCII.
+  // Steps 4-6: percent-decode, UTF-8 decode without BOM, domain to ASCII.
   // A copy is made only when there is something to decode or to repair.
   std::string decoded;
   std::string_view domain = input;
@@ -274,15 +291,20 @@ std::expected<Host, ParseError> parse_host(std::string_view input, bool is_opaqu
     if (!v4) return std::unexpected(ParseError{"invalid IPv4 address"});
     return Host{*v4};
   }
-  return Host{Domain{std::move(*ascii)}};
+  return Host{Domain{std::move(*ascii)}};  // step 8
 }
 
+// Host serializer, https://url.spec.whatwg.org/#concept-host-serializer: a
+// domain, opaque host or empty host as it is (step 3); IPv4 and IPv6
+// addresses through their serializers (steps 1-2).
 void append_serialized_host(std::string& out, const Host& host) {
   struct Visitor {
     std::string& out;
     void operator()(const Domain& d) const { out += d.name; }
     void operator()(const OpaqueHost& o) const { out += o.text; }
     void operator()(const EmptyHost&) const {}
+    // IPv4 serializer, https://url.spec.whatwg.org/#concept-ipv4-serializer:
+    // four decimal numbers, most significant first, joined by '.'.
     void operator()(const Ipv4& v4) const {
       for (int shift = 24; shift >= 0; shift -= 8) {
         char buf[4];
@@ -292,7 +314,9 @@ void append_serialized_host(std::string& out, const Host& host) {
       }
     }
     void operator()(const Ipv6& v6) const {
-      // IPv6 serializer: compress the first longest run of two or more zero pieces.
+      // IPv6 serializer, https://url.spec.whatwg.org/#concept-ipv6-serializer,
+      // in brackets (host serializer step 2). Steps 2-3: compress the first
+      // longest run of two or more zero pieces.
       std::size_t best_start = 8, best_len = 1;
       for (std::size_t i = 0; i < 8;) {
         if (v6.pieces[i] != 0) {
@@ -308,8 +332,8 @@ void append_serialized_host(std::string& out, const Host& host) {
         i = j;
       }
       out += '[';
-      bool ignore0 = false;
-      for (std::size_t i = 0; i < 8; ++i) {
+      bool ignore0 = false;                  // step 4
+      for (std::size_t i = 0; i < 8; ++i) {  // step 5
         if (ignore0 && v6.pieces[i] == 0) continue;
         ignore0 = false;
         if (i == best_start) {

@@ -27,26 +27,89 @@
 namespace talvo::url {
 namespace {
 
+// The states of the basic URL parser,
+// https://url.spec.whatwg.org/#concept-basic-url-parser, each under the
+// standard's name and with the link to its section; Parser::run has one case
+// per state.
 enum class State {
+  // "scheme start state": an ASCII alpha begins a scheme; anything else
+  // means the input has none.
+  // https://url.spec.whatwg.org/#scheme-start-state
   scheme_start,
+  // "scheme state": the scheme up to its ':', then where its kind leads
+  // (file, special with or without a base of the same scheme, or not
+  // special: an authority or an opaque path).
+  // https://url.spec.whatwg.org/#scheme-state
   scheme,
+  // "no scheme state": a relative reference, resolved against the base (a
+  // base with an opaque path takes only a fragment).
+  // https://url.spec.whatwg.org/#no-scheme-state
   no_scheme,
+  // "special relative or authority state": "//" begins an authority, any
+  // other input is relative to the base.
+  // https://url.spec.whatwg.org/#special-relative-or-authority-state
   special_relative_or_authority,
+  // "path or authority state": after "scheme:/" of a scheme that is not
+  // special, a second '/' begins an authority, anything else the path.
+  // https://url.spec.whatwg.org/#path-or-authority-state
   path_or_authority,
+  // "relative state": takes the base's scheme and, unless the input starts
+  // its own, the base's authority, path and query.
+  // https://url.spec.whatwg.org/#relative-state
   relative,
+  // "relative slash state": after one slash of a relative reference, a
+  // second one begins an authority; otherwise the base's authority stays.
+  // https://url.spec.whatwg.org/#relative-slash-state
   relative_slash,
+  // "special authority slashes state": expects "//" after a special scheme.
+  // https://url.spec.whatwg.org/#special-authority-slashes-state
   special_authority_slashes,
+  // "special authority ignore slashes state": skips any further '/' and '\'.
+  // https://url.spec.whatwg.org/#special-authority-ignore-slashes-state
   special_authority_ignore_slashes,
+  // "authority state": collects the authority; up to its last '@' it is the
+  // credentials (username, then after the first ':' the password).
+  // https://url.spec.whatwg.org/#authority-state
   authority,
+  // "host state" and "hostname state" (the same steps without a state
+  // override): the host up to ':' (outside brackets) or the end of the
+  // authority, through the host parser.
+  // https://url.spec.whatwg.org/#host-state
   host,
+  // "port state": decimal digits up to the end of the authority; the
+  // scheme's default port is dropped.
+  // https://url.spec.whatwg.org/#port-state
   port,
+  // "file state": the scheme is "file"; a base of scheme file lends its host,
+  // path and query to a relative reference.
+  // https://url.spec.whatwg.org/#file-state
   file,
+  // "file slash state": after one slash, a second begins the file host;
+  // otherwise the base's host (and a drive letter of its path) stays.
+  // https://url.spec.whatwg.org/#file-slash-state
   file_slash,
+  // "file host state": the host of a file URL ("localhost" becomes empty),
+  // or a Windows drive letter that is the path's first segment instead.
+  // https://url.spec.whatwg.org/#file-host-state
   file_host,
+  // "path start state": where the path begins (or, for a URL that is not
+  // special, where a query or fragment follows no path).
+  // https://url.spec.whatwg.org/#path-start-state
   path_start,
+  // "path state": the path's segments, with "." and ".." segments (also
+  // percent-encoded) resolved as they end.
+  // https://url.spec.whatwg.org/#path-state
   path,
+  // "opaque path state" (once "cannot-be-a-base-URL path state"): a path
+  // that is one string, as in "mailto:" or "data:" URLs.
+  // https://url.spec.whatwg.org/#cannot-be-a-base-url-path-state
   opaque_path,
+  // "query state": percent-encoded with the query, or for special schemes
+  // the special-query, percent-encode set; always UTF-8 here.
+  // https://url.spec.whatwg.org/#query-state
   query,
+  // "fragment state": percent-encoded with the fragment percent-encode set.
+  // https://url.spec.whatwg.org/#fragment-state
   fragment,
 };
 

@@ -2,25 +2,26 @@
 
 #include <utility>
 
+#include "local/allowed_origin.hpp"
 #include "local/local_origin.hpp"
-#include "local/webview_origin.hpp"
 
 namespace talvo::webview {
 
 WebViewContent::WebViewContent(const local::DocumentTable& documents, std::string policy,
-                               const bridge::CapabilitySet& capabilities, bridge::InvokeKey key,
-                               bridge::WebViewLookup webview_exists, local::SchemeForm form)
+                               const bridge::CapabilitySet& capabilities, std::string service_origin,
+                               bridge::InvokeKey key, bridge::WebViewLookup webview_exists, local::SchemeForm form)
     : documents_(&documents),
       policy_(policy.empty() ? std::nullopt : std::optional<std::string>(std::move(policy))),
       form_(form),
-      bridge_(capabilities, std::move(key), std::move(webview_exists), local::SchemeTransport{form, false}) {}
+      bridge_(capabilities, std::move(service_origin), std::move(key), std::move(webview_exists),
+              local::SchemeTransport{form, false}) {}
 
 void WebViewContent::add_to(webview::WebViewOptions& options, const std::string& window_label) {
   // Every window has exactly one web view, under the window's label.
   const std::string& webview_label = options.label.empty() ? window_label : options.label;
   const local::SchemeTransport transport{form_, options.https_scheme};
   auto scheme = std::make_unique<local::LocalScheme>(
-      *documents_, policy_, local::webview_origin(options.start_address, transport), pool_, transport);
+      *documents_, policy_, local::allowed_origin(options.start_address, transport), pool_, transport);
   const local::LocalScheme* serving = scheme.get();
   schemes_.push_back(std::move(scheme));
   options.custom_schemes[std::string(local::scheme_name)] = [serving](SchemeRequest request,

@@ -21,11 +21,11 @@ namespace talvo::webview {
 class WebViewContent {
  public:
   // `documents` and `capabilities` outlive the content; `policy` is the
-  // configured content security policy (none when empty); `form` is how the
-  // platform's web views address the custom schemes.
-  WebViewContent(const local::DocumentTable& documents, std::string policy,
-                 const bridge::CapabilitySet& capabilities, bridge::InvokeKey key,
-                 bridge::WebViewLookup webview_exists,
+  // configured content security policy (none when empty); `service_origin`
+  // is the hosted client's origin; `form` is how the platform's web views
+  // address the custom schemes.
+  WebViewContent(const local::DocumentTable& documents, std::string policy, const bridge::CapabilitySet& capabilities,
+                 std::string service_origin, bridge::InvokeKey key, bridge::WebViewLookup webview_exists,
                  local::SchemeForm form = local::SchemeForm::localhost_host);
   WebViewContent(const WebViewContent&) = delete;
   WebViewContent& operator=(const WebViewContent&) = delete;

@@ -9,16 +9,11 @@
 #include <vector>
 
 #include "base/http.hpp"
+#include "bridge/message.hpp"
 #include "rules/types.hpp"
 #include "url/url.hpp"
 
 namespace talvo::webview {
-
-// The web view's message channel: the text a page posted and the address of
-// the document that sent it; the answer is a script to evaluate in that page,
-// or nothing.
-using WebMessageHandler = std::function<std::optional<std::string>(const std::string& message,
-                                                                   const std::string& source)>;
 
 struct RgbaColor {
   std::uint8_t r = 0, g = 0, b = 0, a = 0;
@@ -49,7 +44,7 @@ struct WebViewOptions {
   rules::NewWindowRule new_window_rule;    // empty: allow
   std::vector<std::string> initialization_scripts;  // in injection order
   std::map<std::string, SchemeHandler> custom_schemes;  // scheme name -> handler
-  WebMessageHandler web_message_handler;
+  bridge::WebMessageHandler web_message_handler;
   // Shown in place of the engine's error page when a top-level navigation to
   // an address the navigation rule accepts fails for a network reason: the
   // address as the web view navigates to it. None: the engine's page stays.

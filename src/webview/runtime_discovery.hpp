@@ -2,7 +2,7 @@
 // decisions only (which channels in which order, which override wins, which
 // versions count, where the runtime's DLL lies). The registry, the
 // environment and the file system are read by the Windows layer
-// (win32/webview2/builtin_loader.cpp), which hands the values in here.
+// (webview/webview2/builtin_loader.cpp), which hands the values in here.
 #pragma once
 
 #include <array>

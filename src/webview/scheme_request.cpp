@@ -1,6 +1,6 @@
 #include "webview/scheme_request.hpp"
 
-#include "webview/creation.hpp"
+#include "webview/webview2_plan.hpp"
 
 namespace talvo::webview {
 

@@ -1,6 +1,6 @@
 // Building blocks of our WebView2 COM declarations: the interface macros
 // with their compile-time slot checks, the IID literal, the enums and the
-// small structs. Include "window/win32/webview2/abi.hpp", not this file.
+// small structs. Include "webview2_abi/abi.hpp", not this file.
 //
 // Declaration style: every interface is a C++ abstract class deriving from
 // its base interface (IUnknown at the root), with STDMETHODCALLTYPE pure

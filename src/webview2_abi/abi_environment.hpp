@@ -1,6 +1,6 @@
 // WebView2 declarations: environment options, completion handlers,
 // environment, controller options and controller. Include
-// "window/win32/webview2/abi.hpp", not this file.
+// "webview2_abi/abi.hpp", not this file.
 #pragma once
 
 #include "webview2_abi/abi_base.hpp"

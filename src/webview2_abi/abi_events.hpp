@@ -1,6 +1,6 @@
 // WebView2 declarations: event handlers (implemented by the application)
 // and the event arguments, requests, responses, headers and downloads
-// (implemented by the runtime). Include "window/win32/webview2/abi.hpp",
+// (implemented by the runtime). Include "webview2_abi/abi.hpp",
 // not this file.
 #pragma once
 

@@ -1,6 +1,6 @@
 // WebView2 declarations: the core web view (ICoreWebView2 ... _22), its
 // settings (ICoreWebView2Settings ... 9), the profile and the deferral.
-// Include "window/win32/webview2/abi.hpp", not this file.
+// Include "webview2_abi/abi.hpp", not this file.
 #pragma once
 
 #include "webview2_abi/abi_base.hpp"

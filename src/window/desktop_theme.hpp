@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "base/theme.hpp"
-#include "webview/options.hpp"
 
 namespace talvo::window::theme {
 

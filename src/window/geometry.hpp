@@ -10,12 +10,11 @@
 #include <optional>
 #include <span>
 
+#include "base/point.hpp"
+
 namespace talvo::window::geometry {
 
-struct Point {
-  std::int32_t x = 0, y = 0;
-  friend bool operator==(const Point&, const Point&) = default;
-};
+using Point = talvo::Point;
 
 struct Rect {
   std::int32_t left = 0, top = 0, right = 0, bottom = 0;

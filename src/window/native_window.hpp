@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "base/theme.hpp"
 #include "base/error.hpp"
-#include "window/drag_drop.hpp"
-#include "window/geometry.hpp"
+#include "base/theme.hpp"
+#include "webview/drag_drop.hpp"
 #include "webview/options.hpp"
+#include "window/geometry.hpp"
 #include "window/window_spec.hpp"
 
 namespace talvo::window {
@@ -29,7 +29,7 @@ class WindowEvents {
   virtual void scale_factor_changed(std::string_view label, double scale, geometry::PhysicalSize& inner) = 0;
   virtual void theme_changed(std::string_view label, Theme theme) = 0;
   virtual void focus_changed(std::string_view label, bool focused) = 0;
-  virtual void drag_drop(std::string_view label, const DragDrop& event) = 0;
+  virtual void drag_drop(std::string_view label, const webview::DragDrop& event) = 0;
 };
 
 class NativeWindow {

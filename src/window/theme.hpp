@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "base/theme.hpp"
-#include "webview/options.hpp"
 
 namespace talvo::window::theme {
 

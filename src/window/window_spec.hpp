@@ -8,7 +8,6 @@
 #include "base/theme.hpp"
 #include "window/default_icon/default_icon.hpp"
 #include "window/geometry.hpp"
-#include "webview/options.hpp"
 
 namespace talvo::window {
 

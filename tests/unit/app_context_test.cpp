@@ -8,8 +8,8 @@ namespace {
 TEST(AppContext, EveryValueOfItsTables) {
   auto built = build_app_context();
   ASSERT_TRUE(built.has_value());
-  const AppContext& ctx = **built;
-  const Configuration& c = ctx.configuration;
+  const shell::AppContext& ctx = **built;
+  const shell::Configuration& c = ctx.configuration;
   EXPECT_EQ(c.product_name, "TALVO Desktop");
   EXPECT_EQ(c.version, "0.1.0");
   EXPECT_EQ(c.identifier, "com.talvo-lab.desktop");
@@ -18,7 +18,7 @@ TEST(AppContext, EveryValueOfItsTables) {
   EXPECT_TRUE(c.module_settings.empty());
 
   EXPECT_EQ(ctx.package.name, "TALVO Desktop");
-  EXPECT_EQ(ctx.package.version, (SemanticVersion{0, 1, 0, "", ""}));
+  EXPECT_EQ(ctx.package.version, (shell::SemanticVersion{0, 1, 0, "", ""}));
   EXPECT_NE(ctx.package.authors.data(), nullptr) << "empty, not absent";
   EXPECT_EQ(ctx.package.authors, "");
   EXPECT_EQ(ctx.package.description, "Lightweight TALVO web client");
@@ -27,19 +27,12 @@ TEST(AppContext, EveryValueOfItsTables) {
   EXPECT_EQ(ctx.default_window_icon.width, 32u);
   EXPECT_EQ(ctx.default_window_icon.height, 32u);
   EXPECT_EQ(ctx.default_window_icon.rgba.size(), 4096u);
-  EXPECT_EQ(ctx.default_window_icon.rgba.data(), default_window_icon().rgba.data()) << "referenced, not copied";
+  EXPECT_EQ(ctx.default_window_icon.rgba.data(), window::default_window_icon().rgba.data()) << "referenced, not copied";
 
   ASSERT_NE(ctx.documents, nullptr);
   ASSERT_NE(ctx.capabilities, nullptr);
   EXPECT_FALSE(ctx.capabilities->has_application_rules());
   EXPECT_FALSE(ctx.capabilities->lookup("plugin:app|version", "talvo", "talvo", "https://app.talvo-lab.com"));
-}
-
-TEST(SemanticVersion, ParsesOnlyValidVersions) {
-  EXPECT_EQ(parse_semantic_version("1.22.333-rc.1+build.5"), (SemanticVersion{1, 22, 333, "rc.1", "build.5"}));
-  for (const char* bad : {"", "0.1", "0.1.0.0", "01.1.0", "0.1.0-", "0.1.0+", "a.b.c", "0..1", "0.1.0-rc..1",
-                          "-1.0.0", "99999999999999999999.0.0"})
-    EXPECT_FALSE(parse_semantic_version(bad)) << bad;
 }
 
 }  // namespace

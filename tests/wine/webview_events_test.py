@@ -7,6 +7,7 @@ own close request."""
 import json
 import re
 import subprocess
+from pathlib import Path
 
 from webview_support import START_ADDRESS, Run, check, check_equal, main, wait_until
 
@@ -33,7 +34,9 @@ CANCELLED = [
     "http://talvo.localhost/",
     "not an address",
 ]
-NOTICE = "Connect to the internet and open TALVO again."
+# The notice's sentence as the page that owns it has it.
+NOTICE = re.search(r"<p>([^<]+)</p>", (Path(__file__).resolve().parents[2] / "bootstrap" / "index.html")
+                   .read_text(encoding="utf-8")).group(1)
 THEME_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize"
 
 

@@ -7,6 +7,7 @@
 #include "bridge/bridge.hpp"
 #include "bridge/names.hpp"
 #include "subcommand.hpp"
+#include "talvo/identity.hpp"
 
 namespace talvo::inspect {
 namespace {
@@ -32,7 +33,7 @@ int run(std::span<const std::string_view> args) {
   const auto capabilities = bridge::CapabilitySet::empty_set();
   auto key = bridge::InvokeKey::generate();
   if (!key) return usage_error(key.error().message());
-  const bridge::PageBridge page_bridge(capabilities, std::move(*key),
+  const bridge::PageBridge page_bridge(capabilities, "https://" + std::string(identity::service_host), std::move(*key),
                                        [](std::string_view label) { return label == main_label; });
 
   SchemeRequest request{std::string(args[0]), std::string(args[1]), {}, {}};

@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/bridge.hpp"
 #include "bridge/answers.hpp"
+#include "bridge/bridge.hpp"
 #include "bridge/names.hpp"
 #include "subcommand.hpp"
+#include "talvo/identity.hpp"
 
 namespace talvo::inspect {
 namespace {
@@ -26,7 +27,8 @@ int run(std::span<const std::string_view> args) {
     std::fprintf(stderr, "talvo-inspect message: %s\n", key.error().message().c_str());
     return 1;
   }
-  const bridge::PageBridge page_bridge(capabilities, std::move(*key), {});
+  const bridge::PageBridge page_bridge(capabilities, "https://" + std::string(identity::service_host), std::move(*key),
+                                       {});
 
   std::string text;
   char chunk[4096];

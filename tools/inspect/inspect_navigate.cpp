@@ -8,6 +8,7 @@
 
 #include "rules/navigation_rules.hpp"
 #include "subcommand.hpp"
+#include "talvo/identity.hpp"
 
 namespace talvo::inspect {
 namespace {
@@ -17,7 +18,9 @@ int run(std::span<const std::string_view> args) {
     std::fputs("talvo-inspect navigate: expected no arguments\n", stderr);
     return 2;
   }
-  const rules::NavigationRule rule = rules::navigation_rule;
+  const rules::NavigationRule rule = [](const url::Url& u) {
+    return rules::navigation_rule_for(u, identity::service_host);
+  };
   const rules::NavigationRule allow_all = [](const url::Url&) { return true; };
   const rules::NavigationRule module_hooks[] = {allow_all};
   for (std::string line; std::getline(std::cin, line);) {

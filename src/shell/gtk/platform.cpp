@@ -1,6 +1,6 @@
 #include <gtk/gtk.h>
 
-#include "shell/errors.hpp"
+#include "shell/error_reports.hpp"
 #include "shell/gtk/run_loop.hpp"
 #include "shell/platform.hpp"
 #include "window/gtk/native_window.hpp"

@@ -1,6 +1,6 @@
 #include "shell/gtk/run_loop.hpp"
 
-#include "shell/errors.hpp"
+#include "shell/error_reports.hpp"
 
 namespace talvo::shell::gtk {
 

@@ -4,7 +4,7 @@
 
 #include <process.h>
 
-#include "shell/errors.hpp"
+#include "shell/error_reports.hpp"
 #include "shell/platform.hpp"
 #include "shell/process.hpp"
 #include "sys/win32/dll.hpp"

@@ -1,6 +1,6 @@
 #include "shell/win32/run_loop.hpp"
 
-#include "shell/errors.hpp"
+#include "shell/error_reports.hpp"
 #include "shell/process.hpp"
 #include "sys/win32/text.hpp"
 

@@ -49,7 +49,7 @@ class WebView final : private webview::CreationBackend {
   void show_and_focus();
   void connect_view_signals();
 
-  // Event handlers (webview_events_gtk.cpp): each reads the event, asks the
+  // Event handlers (webkitgtk/events.cpp): each reads the event, asks the
   // portable rule and applies the answer.
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer self) noexcept;

@@ -34,16 +34,15 @@ bool read_dropped_files(IDataObject* data, std::vector<std::wstring>& paths) {
   return true;
 }
 
-window::geometry::Point DropTarget::client_point(POINTL point) const {
+Point DropTarget::client_point(POINTL point) const {
   POINT p{point.x, point.y};
   ScreenToClient(window_, &p);
   return {p.x, p.y};
 }
 
-void DropTarget::report(window::DragDrop::Kind kind, const std::vector<std::wstring>& paths,
-                        window::geometry::Point position) {
+void DropTarget::report(webview::DragDrop::Kind kind, const std::vector<std::wstring>& paths, Point position) {
   if (!events_) return;
-  window::DragDrop event{kind, {}, position};
+  webview::DragDrop event{kind, {}, position};
   for (const std::wstring& path : paths) event.paths.push_back(sys::win32::narrow(path));
   events_->drag_drop(event);
 }
@@ -52,19 +51,19 @@ HRESULT STDMETHODCALLTYPE DropTarget::DragEnter(IDataObject* data, DWORD, POINTL
   // Every drag is judged anew: an earlier file drag says nothing about this one.
   std::vector<std::wstring> paths;
   valid_ = read_dropped_files(data, paths);
-  if (valid_) report(window::DragDrop::Kind::enter, paths, client_point(point));
+  if (valid_) report(webview::DragDrop::Kind::enter, paths, client_point(point));
   if (effect) *effect = valid_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
   return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE DropTarget::DragOver(DWORD, POINTL point, DWORD* effect) {
-  if (valid_) report(window::DragDrop::Kind::over, {}, client_point(point));
+  if (valid_) report(webview::DragDrop::Kind::over, {}, client_point(point));
   if (effect) *effect = valid_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
   return S_OK;
 }
 
 HRESULT STDMETHODCALLTYPE DropTarget::DragLeave() {
-  if (valid_) report(window::DragDrop::Kind::leave, {}, {});
+  if (valid_) report(webview::DragDrop::Kind::leave, {}, {});
   valid_ = false;
   return S_OK;
 }
@@ -74,7 +73,7 @@ HRESULT STDMETHODCALLTYPE DropTarget::Drop(IDataObject* data, DWORD, POINTL poin
   valid_ = false;
   std::vector<std::wstring> paths;
   if (was_valid && read_dropped_files(data, paths)) {
-    report(window::DragDrop::Kind::drop, paths, client_point(point));
+    report(webview::DragDrop::Kind::drop, paths, client_point(point));
     if (effect) *effect = DROPEFFECT_COPY;
   } else if (effect) {
     *effect = DROPEFFECT_NONE;

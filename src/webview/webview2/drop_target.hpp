@@ -44,8 +44,8 @@ class DropTarget final : public ComObject<DropTargetInterface> {
 
  private:
   ~DropTarget() override = default;
-  [[nodiscard]] window::geometry::Point client_point(POINTL point) const;
-  void report(window::DragDrop::Kind kind, const std::vector<std::wstring>& paths, window::geometry::Point position);
+  [[nodiscard]] Point client_point(POINTL point) const;
+  void report(webview::DragDrop::Kind kind, const std::vector<std::wstring>& paths, Point position);
 
   HWND window_;
   WebViewEvents* events_;

@@ -8,16 +8,16 @@
 
 #include <array>
 
+#include "sys/win32/text.hpp"
 #include "webview/background.hpp"
 #include "webview/browser_arguments.hpp"
-#include "webview/creation.hpp"
 #include "webview/webview2/environment_options.hpp"
 #include "webview/webview2/loader.hpp"
 #include "webview/webview2/message_wait.hpp"
 #include "webview/webview2/missing_runtime_dialog.hpp"
 #include "webview/webview2/profile_folder.hpp"
 #include "webview/webview2/scheme_routing.hpp"
-#include "sys/win32/text.hpp"
+#include "webview/webview2_plan.hpp"
 #include "webview2_abi/creation_error.hpp"
 
 namespace talvo::webview2 {

@@ -57,7 +57,7 @@ class WebView2Host final : public WebViewHost, private webview::CreationBackend 
   // do nothing.
   void close_web_view();
 
-  // Event handling (webview2_events.cpp).
+  // Event handling (webview2/events.cpp).
   HRESULT on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args);
   HRESULT on_page_load(ICoreWebView2* sender);
   HRESULT on_navigation_completed(ICoreWebView2* sender, ICoreWebView2NavigationCompletedEventArgs* args);

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string_view>
 
-#include "base/theme.hpp"
 #include "base/error.hpp"
+#include "base/theme.hpp"
+#include "webview/drag_drop.hpp"
 #include "webview/options.hpp"
-#include "window/drag_drop.hpp"
 
 namespace talvo::webview2 {
 
@@ -21,7 +21,7 @@ class WebViewEvents {
   virtual ~WebViewEvents() = default;
   virtual void fullscreen_requested(bool fullscreen) = 0;
   virtual void focus_changed(bool focused) = 0;
-  virtual void drag_drop(const window::DragDrop& event) = 0;
+  virtual void drag_drop(const webview::DragDrop& event) = 0;
 };
 
 class WebViewHost {

@@ -75,8 +75,8 @@ Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const window::WindowS
   self->webview_ = std::move(*view);
   if (webview.drag_drop) {
     NativeWindow* w = self.get();
-    self->drop_target_ = std::make_unique<webkitgtk::DropTarget>(
-        w->webview_->widget(), [w](const window::DragDrop& event) { w->events_->drag_drop(w->label_, event); });
+    self->drop_target_ = std::make_unique<DropTarget>(
+        w->webview_->widget(), [w](const webview::DragDrop& event) { w->events_->drag_drop(w->label_, event); });
   }
 
   if (spec.maximized) gtk_window_maximize(window);

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "webview/webkitgtk/drop_target.hpp"
 #include "sys/gtk/gobject.hpp"
-#include "window/gtk/theme.hpp"
 #include "webview/webkitgtk/host.hpp"
+#include "window/gtk/drop_target.hpp"
+#include "window/gtk/theme.hpp"
 #include "window/native_window.hpp"
 
 namespace talvo::window::gtk {
@@ -55,7 +55,7 @@ class NativeWindow final : public window::NativeWindow {
   std::vector<sys::gtk::Signal> signals_;
   std::unique_ptr<PortalAppearanceWatch> portal_watch_;
   std::unique_ptr<webkitgtk::WebView> webview_;
-  std::unique_ptr<webkitgtk::DropTarget> drop_target_;  // over the web view
+  std::unique_ptr<DropTarget> drop_target_;  // over the web view
 };
 
 using WindowPlatform = window::WindowPlatformOf<NativeWindow>;

@@ -375,6 +375,6 @@ void NativeWindow::fullscreen_requested(bool fullscreen) { set_fullscreen(fullsc
 
 void NativeWindow::focus_changed(bool focused) { events_->focus_changed(label_, focused); }
 
-void NativeWindow::drag_drop(const window::DragDrop& event) { events_->drag_drop(label_, event); }
+void NativeWindow::drag_drop(const webview::DragDrop& event) { events_->drag_drop(label_, event); }
 
 }  // namespace talvo::window::win32

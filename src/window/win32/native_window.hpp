@@ -37,7 +37,7 @@ class NativeWindow final : public window::NativeWindow, public webview2::WebView
   // webview2::WebViewEvents
   void fullscreen_requested(bool fullscreen) override;
   void focus_changed(bool focused) override;
-  void drag_drop(const window::DragDrop& event) override;
+  void drag_drop(const webview::DragDrop& event) override;
 
   [[nodiscard]] HWND hwnd() const noexcept { return hwnd_; }
 

@@ -22,8 +22,9 @@ const hosted = 'https://app.talvo-lab.com';
 const local = 'http://talvo.localhost';
 const frameOrigin = 'https://frame.talvo-test.example';
 const noticePolicy = "default-src 'none'; base-uri 'none'; frame-ancestors 'none'";
-const noticePage = '<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>TALVO Desktop</title>' +
-  '</head><body><main><h1>TALVO Desktop</h1><p>Connect to the internet and open TALVO again.</p></main>\n</body></html>';
+// The notice page itself, as the program embeds it.
+const noticePage = await readFile(
+  join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..', 'bootstrap', 'index.html'), 'utf8');
 const testPage = '<!DOCTYPE html><html><head><title>bridge</title><script>' +
   'window.seen = { rejections: [], windowMousedown: 0 };' +
   'addEventListener("unhandledrejection", e => window.seen.rejections.push(String(e.reason)));' +

@@ -10,8 +10,9 @@
 #include <iostream>
 #include <string>
 
-#include "bridge/bridge.hpp"
 #include "bridge/answers.hpp"
+#include "bridge/bridge.hpp"
+#include "talvo/identity.hpp"
 
 namespace {
 
@@ -50,8 +51,8 @@ int main() {
     std::fprintf(stderr, "engine adapter: %s\n", key.error().message().c_str());
     return 1;
   }
-  const talvo::bridge::PageBridge bridge(capabilities, std::move(*key),
-                                         [](std::string_view label) { return label == "talvo"; });
+  const talvo::bridge::PageBridge bridge(capabilities, "https://" + std::string(talvo::identity::service_host),
+                                         std::move(*key), [](std::string_view label) { return label == "talvo"; });
   for (std::string line; std::getline(std::cin, line);) {
     Json reply;
     try {

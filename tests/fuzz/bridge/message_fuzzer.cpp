@@ -14,7 +14,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace talvo;
   static const auto capabilities = bridge::CapabilitySet::empty_set();
-  static const bridge::PageBridge page_bridge(capabilities, *bridge::InvokeKey::generate(), {});
+  static const bridge::PageBridge page_bridge(capabilities, "https://app.talvo-lab.com", *bridge::InvokeKey::generate(),
+                                              {});
   static const std::string key(page_bridge.run_key().text());
   static const std::string key_first = "{\"" + std::string(bridge::names::invoke_key_member) + "\":\"" + key;
 

@@ -22,7 +22,7 @@ std::string_view next_line(std::string_view& rest) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace talvo;
   static const auto capabilities = bridge::CapabilitySet::empty_set();
-  static const bridge::PageBridge page_bridge(capabilities, *bridge::InvokeKey::generate(),
+  static const bridge::PageBridge page_bridge(capabilities, "https://app.talvo-lab.com", *bridge::InvokeKey::generate(),
                                               [](std::string_view label) { return label == "talvo"; });
 
   std::string_view rest(reinterpret_cast<const char*>(data), size);

@@ -42,7 +42,9 @@ void check_serialization(const talvo::url::Url& url) {
 }
 
 void check_navigation(std::string_view address) {
-  const talvo::rules::NavigationRule rule = talvo::rules::navigation_rule;
+  const talvo::rules::NavigationRule rule = [](const talvo::url::Url& u) {
+    return talvo::rules::navigation_rule_for(u, talvo::identity::service_host);
+  };
   if (!talvo::rules::navigation_check(address, rule, {})) return;
   const auto url = talvo::url::parse(address);
   require(url.has_value());

@@ -41,7 +41,8 @@ class PageBridgeTest : public ::testing::Test {
   }
 
   CapabilitySet capabilities = CapabilitySet::empty_set();
-  PageBridge bridge{capabilities, fixed_key(), [](std::string_view label) { return label == "talvo"; }};
+  PageBridge bridge{capabilities, "https://app.talvo-lab.com", fixed_key(),
+                    [](std::string_view label) { return label == "talvo"; }};
 };
 
 TEST_F(PageBridgeTest, EveryCommandGetsItsRefusalOverBothWaysIn) {
@@ -228,7 +229,7 @@ TEST(AccessDecision, AGrantDispatchesAndADenialOutweighsIt) {
   CapabilitySet::Rules granted{{"plugin:app|version", {CommandScope{}}}, {"greet", {CommandScope{}}}};
   CapabilitySet::Rules denied{{"greet", {CommandScope{"*", "*", std::string(hosted)}}}};
   const CapabilitySet set(granted, denied, true);
-  PageBridge bridge(set, fixed_key(), [](std::string_view) { return true; });
+  PageBridge bridge(set, "https://app.talvo-lab.com", fixed_key(), [](std::string_view) { return true; });
   const auto refusal = [&](std::string_view message) {
     const auto script = bridge.handle_message(message, std::string(hosted) + "/", "talvo", "talvo");
     return script.value_or("dropped");

@@ -4,7 +4,6 @@
 
 #include "bridge/names.hpp"
 #include "bridge/scripts.hpp"
-#include "talvo/identity.hpp"
 
 namespace talvo::bridge {
 namespace {
@@ -14,7 +13,7 @@ TEST(BridgeScripts, CarryTheRunValuesAndTheSharedNames) {
   auto key = InvokeKey::generate();
   ASSERT_TRUE(key);
   const std::string key_text(key->text());
-  const PageBridge bridge(set, std::move(*key), {});
+  const PageBridge bridge(set, "https://app.talvo-lab.com", std::move(*key), {});
   const auto scripts = bridge.initialization_scripts("main \"w\"", "talvo");
   ASSERT_EQ(scripts.size(), embedded_scripts().size());
 
@@ -43,7 +42,7 @@ TEST(BridgeScripts, CarryTheRunValuesAndTheSharedNames) {
 // see every command refused in the page instead of "not found".
 TEST(BridgeScripts, HandTheKeyToTheServiceAndTheLocalOriginOnly) {
   const CapabilitySet set = CapabilitySet::empty_set();
-  const std::string service = "\"https://" + std::string(identity::service_host) + "\"";
+  const std::string service = R"("https://service.example:8443")";
   const struct {
     local::SchemeTransport transport;
     std::string origins;
@@ -55,7 +54,7 @@ TEST(BridgeScripts, HandTheKeyToTheServiceAndTheLocalOriginOnly) {
   for (const auto& c : cases) {
     auto key = InvokeKey::generate();
     ASSERT_TRUE(key);
-    const PageBridge bridge(set, std::move(*key), {}, c.transport);
+    const PageBridge bridge(set, "https://service.example:8443", std::move(*key), {}, c.transport);
     const auto scripts = bridge.initialization_scripts("talvo", "talvo");
     EXPECT_NE(scripts[1].find("const keyOrigins = " + c.origins + ";"), std::string::npos) << c.origins;
   }

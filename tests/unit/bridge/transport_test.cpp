@@ -13,7 +13,8 @@ TEST(BridgeTransport, TheLocalPageFollowsTheWebViewsSchemeForm) {
   auto key = InvokeKey::generate();
   ASSERT_TRUE(key);
   const std::string key_text(key->text());
-  const PageBridge bridge(set, std::move(*key), [](std::string_view) { return true; }, own);
+  const PageBridge bridge(
+      set, "https://app.talvo-lab.com", std::move(*key), [](std::string_view) { return true; }, own);
   const std::string message = R"({"cmd":"greet","callback":1,"error":2,"payload":{},"options":{},)"
                               R"("__TALVO_INVOKE_KEY__":")" + key_text + R"("})";
   // An application command from the local page finds no command; from any
@@ -41,8 +42,8 @@ TEST(BridgeTransport, TheScriptsReachTheIpcSchemeAtTheTransportsAddress) {
   const CapabilitySet set = CapabilitySet::empty_set();
   auto key = InvokeKey::generate();
   ASSERT_TRUE(key);
-  const PageBridge windows(set, *key, {});
-  const PageBridge linux_form(set, *key, {}, own);
+  const PageBridge windows(set, "https://app.talvo-lab.com", *key, {});
+  const PageBridge linux_form(set, "https://app.talvo-lab.com", *key, {}, own);
   std::string windows_all;
   std::string linux_all;
   for (const auto& s : windows.initialization_scripts("talvo", "talvo")) windows_all += s;

@@ -109,15 +109,15 @@ TEST(NavigationCheck, DecidesEveryAddressOfTheTable) {
   for (const auto& c : cases) EXPECT_EQ(check(c.address), c.allowed) << "address <" << c.address << ">";
 }
 
-TEST(NavigationRule, UsesTheProgramsServiceHost) {
+TEST(NavigationRule, AllowsTheProgramsServiceHostAsConfigured) {
   const std::string start = "https://" + std::string(identity::service_host) + "/";
   const auto parsed = url::parse(start);
   ASSERT_TRUE(parsed.has_value());
-  EXPECT_TRUE(navigation_rule(*parsed));
+  EXPECT_TRUE(navigation_rule_for(*parsed, identity::service_host));
   EXPECT_EQ(parsed->href(), start);  // the service host is already in parsed form
   const auto other = url::parse("https://" + std::string(identity::service_host) + ".evil.example/");
   ASSERT_TRUE(other.has_value());
-  EXPECT_FALSE(navigation_rule(*other));
+  EXPECT_FALSE(navigation_rule_for(*other, identity::service_host));
 }
 
 TEST(NavigationCheck, AsksTheRuleThenEachHookInOrderUntilOneRefuses) {

@@ -8,10 +8,11 @@
 #include <deque>
 #include <stdexcept>
 
+#include "app_context.hpp"
 #include "setup.hpp"
 #include "shell/builder.hpp"
 #include "shell/entry.hpp"
-#include "shell/errors.hpp"
+#include "shell/error_reports.hpp"
 #include "shell/window_builder.hpp"
 
 namespace talvo::shell {
@@ -153,9 +154,9 @@ TEST(RunSequence, HookOpensTheMainWindowAndClosingItEndsWith0) {
   EXPECT_TRUE(spec.centre);
   EXPECT_FALSE(spec.position);
   ASSERT_TRUE(spec.icon);
-  EXPECT_EQ(spec.icon->rgba.data(), default_window_icon().rgba.data());
+  EXPECT_EQ(spec.icon->rgba.data(), window::default_window_icon().rgba.data());
   const webview::WebViewOptions& wv = f.record.webviews[0];
-  EXPECT_EQ(wv.start_address.href(), start_address());
+  EXPECT_EQ(wv.start_address.href(), start_address(app->context().configuration));
   EXPECT_FALSE(wv.devtools);
   ASSERT_TRUE(wv.navigation_rule);
   ASSERT_TRUE(wv.new_window_rule);
@@ -173,9 +174,9 @@ TEST(WindowBuilder, LabelChecksInOrder) {
   Fixture f;
   std::vector<std::string> texts;
   auto app = f.assemble([&](Application& a) -> Result<void> {
-    auto address = url::parse(start_address());
+    auto address = url::parse(start_address(a.context().configuration));
     auto build = [&](std::string label) {
-      auto r = window::WindowBuilder(a, std::move(label), *address).build();
+      auto r = WindowBuilder(a, std::move(label), *address).build();
       texts.push_back(r ? "ok" : display_text(r.error()));
     };
     build("talvo");

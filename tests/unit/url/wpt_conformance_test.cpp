@@ -18,10 +18,15 @@ namespace {
 
 using nlohmann::json;
 
+// The data is part of the repository (tests/data): a missing file is a
+// failure, never a reason to check nothing.
 std::optional<json> load(const char* name) {
-  const auto path = std::filesystem::path(TALVO_SHARED_TEST_DATA) / "wpt-url" / name;
+  const auto path = std::filesystem::path(TALVO_TEST_DATA) / "wpt-url" / name;
   std::ifstream in(path);
-  if (!in) return std::nullopt;
+  if (!in) {
+    ADD_FAILURE() << path.string() << " is missing (tests/data/refresh.sh restores it)";
+    return std::nullopt;
+  }
   return json::parse(in);
 }
 
@@ -45,7 +50,7 @@ void expect_fields(const Url& url, const json& expected, const std::string& labe
 
 TEST(WptUrl, UrlTestData) {
   const auto data = load("urltestdata.json");
-  if (!data) GTEST_SKIP() << "WPT URL data not present";
+  if (!data) return;
   for (const auto& test : *data) {
     if (!test.is_object()) continue;  // comments
     const auto input = test["input"].get<std::string>();
@@ -87,7 +92,7 @@ bool needs_unicode_16(std::string_view input) {
 
 TEST(WptUrl, ToAscii) {
   const auto data = load("toascii.json");
-  if (!data) GTEST_SKIP() << "WPT URL data not present";
+  if (!data) return;
   for (const auto& test : *data) {
     if (!test.is_object()) continue;
     const auto input = test["input"].get<std::string>();
@@ -119,7 +124,7 @@ TEST(WptUrl, ToAscii) {
 // Only the UTF-8 column applies: the parser encodes queries as UTF-8 only.
 TEST(WptUrl, PercentEncodingUtf8) {
   const auto data = load("percent-encoding.json");
-  if (!data) GTEST_SKIP() << "WPT URL data not present";
+  if (!data) return;
   for (const auto& test : *data) {
     if (!test.is_object()) continue;
     const auto input = test["input"].get<std::string>();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 
@@ -10,12 +12,27 @@
 namespace talvo::webview {
 namespace {
 
+// The notice's sentence, element and all, as bootstrap/index.html (the page
+// that owns it) has it.
+std::string notice_paragraph() {
+  std::ifstream in(std::filesystem::path(TALVO_SOURCE_DIR) / "bootstrap" / "index.html");
+  std::string page;
+  for (std::string line; std::getline(in, line);) page += line + '\n';
+  const auto start = page.find("<p>");
+  const auto end = page.find("</p>", start);
+  if (start == std::string::npos || end == std::string::npos) {
+    ADD_FAILURE() << "bootstrap/index.html is missing or has no <p> element";
+    return "<p>";
+  }
+  return page.substr(start, end + 4 - start);
+}
+
 TEST(WebViewContent, EveryWebViewGetsTheLocalSchemeAndThePageBridge) {
   const auto capabilities = bridge::CapabilitySet::empty_set();
   auto key = bridge::InvokeKey::generate();
   ASSERT_TRUE(key);
-  WebViewContent content(local::embedded_documents(), "default-src 'self'", capabilities, *key,
-                         [](std::string_view label) { return label == "talvo"; });
+  WebViewContent content(local::embedded_documents(), "default-src 'self'", capabilities, "https://app.talvo-lab.com",
+                         *key, [](std::string_view label) { return label == "talvo"; });
   webview::WebViewOptions options;
   options.label = "talvo";
   options.start_address = *url::parse("https://app.talvo-lab.com/");
@@ -44,15 +61,16 @@ TEST(WebViewContent, EveryWebViewGetsTheLocalSchemeAndThePageBridge) {
   const SchemeResponse response = future.get();
   EXPECT_EQ(response.status, 200);
   const std::string body(response.body.begin(), response.body.end());
-  EXPECT_NE(body.find("Connect to the internet and open TALVO again."), std::string::npos);
+  EXPECT_NE(body.find(notice_paragraph()), std::string::npos) << body;
 }
 
 TEST(WebViewContent, OwnSchemeWebViewsAreAnsweredAtTheirOwnOrigin) {
   const auto capabilities = bridge::CapabilitySet::empty_set();
   auto key = bridge::InvokeKey::generate();
   ASSERT_TRUE(key);
-  WebViewContent content(local::embedded_documents(), "default-src 'self'", capabilities, *key,
-                         [](std::string_view) { return true; }, local::SchemeForm::own_scheme);
+  WebViewContent content(
+      local::embedded_documents(), "default-src 'self'", capabilities, "https://app.talvo-lab.com", *key,
+      [](std::string_view) { return true; }, local::SchemeForm::own_scheme);
   webview::WebViewOptions options;
   options.start_address = *url::parse("https://app.talvo-lab.com/");
   content.add_to(options, "talvo");

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   builder.setup(talvo::setup);
   return talvo::shell::run_main(
       std::move(builder),
-      [throws]() -> talvo::Result<std::unique_ptr<talvo::AppContext>> {
+      [throws]() -> talvo::Result<std::unique_ptr<talvo::shell::AppContext>> {
         if (throws) throw std::runtime_error("injected exception while building the context");
         return std::unexpected(talvo::Error(talvo::ErrorKind::runtime, "injected context failure"));
       },

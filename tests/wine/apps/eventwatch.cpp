@@ -20,7 +20,7 @@ int main() {
   builder
       .setup([](talvo::shell::Application& app) -> talvo::Result<void> {
         if (auto r = talvo::setup(app); !r) return r;
-        if (auto theme = talvo::window::WindowHandle(app, "talvo").theme()) report(*theme);
+        if (auto theme = talvo::shell::WindowHandle(app, "talvo").theme()) report(*theme);
         return {};
       })
       .on_event([](talvo::shell::Application&, const talvo::shell::AppEvent& event, talvo::shell::EventControl&) {

@@ -6,6 +6,7 @@
 #include "shell/win32/run_loop.hpp"
 #include "../run_loop_recorder.hpp"
 
+#include "app_context.hpp"
 #include "shell/platform.hpp"
 #include "sys/win32/dll.hpp"
 

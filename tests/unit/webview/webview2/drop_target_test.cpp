@@ -14,8 +14,8 @@ class Recorder final : public WebViewEvents {
  public:
   void fullscreen_requested(bool) override {}
   void focus_changed(bool) override {}
-  void drag_drop(const window::DragDrop& event) override { events.push_back(event); }
-  std::vector<window::DragDrop> events;
+  void drag_drop(const webview::DragDrop& event) override { events.push_back(event); }
+  std::vector<webview::DragDrop> events;
 };
 
 // A dragged-data object offering either a file list (CF_HDROP) or text.
@@ -119,13 +119,13 @@ TEST(DropTarget, FileDragIsReportedWithPathsAndCopyEffect) {
   // Reported as UTF-8.
   const std::vector<std::string> paths{"C:\\users\\me\\report.pdf", "C:\\data\\photo \xC3\xBC.png"};
   ASSERT_EQ(recorder.events.size(), 3u);
-  EXPECT_EQ(recorder.events[0].kind, window::DragDrop::Kind::enter);
+  EXPECT_EQ(recorder.events[0].kind, webview::DragDrop::Kind::enter);
   EXPECT_EQ(recorder.events[0].paths, paths);
   EXPECT_EQ(recorder.events[0].position.x, 120);
   EXPECT_EQ(recorder.events[0].position.y, 340);
-  EXPECT_EQ(recorder.events[1].kind, window::DragDrop::Kind::over);
+  EXPECT_EQ(recorder.events[1].kind, webview::DragDrop::Kind::over);
   EXPECT_EQ(recorder.events[1].position.x, 130);
-  EXPECT_EQ(recorder.events[2].kind, window::DragDrop::Kind::drop);
+  EXPECT_EQ(recorder.events[2].kind, webview::DragDrop::Kind::drop);
   EXPECT_EQ(recorder.events[2].paths, paths);
   EXPECT_EQ(recorder.events[2].position.y, 360);
   // The list is read on enter and again on drop.
@@ -136,7 +136,7 @@ TEST(DropTarget, FileDragIsReportedWithPathsAndCopyEffect) {
   ref.target->DragEnter(&files, MK_LBUTTON, at, &effect);
   ref.target->DragLeave();
   ASSERT_EQ(recorder.events.size(), 2u);
-  EXPECT_EQ(recorder.events[1].kind, window::DragDrop::Kind::leave);
+  EXPECT_EQ(recorder.events[1].kind, webview::DragDrop::Kind::leave);
 }
 
 TEST(DropTarget, TextDragAfterAFileDragReportsNothingAndRefuses) {

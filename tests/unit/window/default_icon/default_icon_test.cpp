@@ -121,7 +121,7 @@ TEST(DefaultIcon, EqualsFirstImageOfIconFile) {
     ASSERT_EQ(raw_size, raw.size());
     const Bytes expected = unfilter(raw, 32, 32);
 
-    const talvo::IconImage icon = talvo::default_window_icon();
+    const talvo::window::IconImage icon = talvo::window::default_window_icon();
     EXPECT_EQ(icon.width, 32u);
     EXPECT_EQ(icon.height, 32u);
     ASSERT_EQ(icon.rgba.size(), 4096u);
@@ -130,7 +130,7 @@ TEST(DefaultIcon, EqualsFirstImageOfIconFile) {
 
 TEST(DefaultIcon, RefersToOneConstant) {
     // Referenced, not copied: every call sees the same storage.
-    EXPECT_EQ(talvo::default_window_icon().rgba.data(), talvo::default_window_icon().rgba.data());
+    EXPECT_EQ(talvo::window::default_window_icon().rgba.data(), talvo::window::default_window_icon().rgba.data());
 }
 
 } // namespace

@@ -28,7 +28,7 @@ struct Events final : window::WindowEvents {
   }
   void theme_changed(std::string_view, Theme) override {}
   void focus_changed(std::string_view, bool) override {}
-  void drag_drop(std::string_view, const window::DragDrop&) override {}
+  void drag_drop(std::string_view, const webview::DragDrop&) override {}
 
   int closes = 0, destroys = 0;
   std::vector<double> scales;

@@ -1,4 +1,4 @@
-#include "webview/creation.hpp"
+#include "webview/webview2_plan.hpp"
 
 #include "local/scheme_transport.hpp"
 

@@ -1,9 +1,9 @@
-#include "webview/webkitgtk/drop_target.hpp"
+#include "window/gtk/drop_target.hpp"
 
 #include "webview/dropped_files.hpp"
 #include "window/geometry.hpp"
 
-namespace talvo::webkitgtk {
+namespace talvo::window::gtk {
 
 using namespace talvo::sys::gtk;  // GObject references, signals, owned texts
 namespace {
@@ -27,13 +27,13 @@ DropTarget::~DropTarget() {
   if (leave_source_ != 0) g_source_remove(leave_source_);
 }
 
-window::geometry::Point DropTarget::physical(gint x, gint y) const {
+geometry::Point DropTarget::physical(gint x, gint y) const {
   const double scale = gtk_widget_get_scale_factor(widget_);
-  return {window::geometry::to_physical_coordinate(x, scale), window::geometry::to_physical_coordinate(y, scale)};
+  return {geometry::to_physical_coordinate(x, scale), geometry::to_physical_coordinate(y, scale)};
 }
 
-void DropTarget::report(window::DragDrop::Kind kind, bool with_paths) {
-  window::DragDrop event;
+void DropTarget::report(webview::DragDrop::Kind kind, bool with_paths) {
+  webview::DragDrop event;
   event.kind = kind;
   if (with_paths) event.paths = drag_.paths;
   event.position = drag_.position;
@@ -67,7 +67,7 @@ gboolean DropTarget::on_motion(GtkWidget* widget, GdkDragContext* context, gint 
     gdk_drag_status(context, GdkDragAction{}, time);
     return TRUE;
   }
-  t->report(window::DragDrop::Kind::over, false);
+  t->report(webview::DragDrop::Kind::over, false);
   gdk_drag_status(context, GDK_ACTION_COPY, time);
   return TRUE;
 }
@@ -84,7 +84,7 @@ gboolean DropTarget::report_leave(gpointer self) noexcept {
   auto* t = static_cast<DropTarget*>(self);
   t->leave_source_ = 0;
   if (t->drag_.dropping) return G_SOURCE_REMOVE;  // the drop ends the drag
-  if (t->drag_.valid) t->report(window::DragDrop::Kind::leave, false);
+  if (t->drag_.valid) t->report(webview::DragDrop::Kind::leave, false);
   t->drag_ = Drag{};
   return G_SOURCE_REMOVE;
 }
@@ -117,7 +117,7 @@ void DropTarget::on_data(GtkWidget*, GdkDragContext* context, gint, gint, GtkSel
   if (t->drag_.dropping) {
     if (paths) {
       t->drag_.paths = std::move(*paths);
-      t->report(window::DragDrop::Kind::drop, true);
+      t->report(webview::DragDrop::Kind::drop, true);
     }
     gtk_drag_finish(context, paths.has_value(), FALSE, time);
     t->drag_ = Drag{};
@@ -126,8 +126,8 @@ void DropTarget::on_data(GtkWidget*, GdkDragContext* context, gint, gint, GtkSel
   t->drag_.valid = paths.has_value();
   if (!paths) return;
   t->drag_.paths = std::move(*paths);
-  t->report(window::DragDrop::Kind::enter, true);
+  t->report(webview::DragDrop::Kind::enter, true);
   gdk_drag_status(context, GDK_ACTION_COPY, time);
 }
 
-}  // namespace talvo::webkitgtk
+}  // namespace talvo::window::gtk

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "sys/gtk/gobject.hpp"
-#include "window/native_window.hpp"
+#include "webview/drag_drop.hpp"
+#include "window/geometry.hpp"
 
-namespace talvo::webkitgtk {
+namespace talvo::window::gtk {
 
 class DropTarget {
  public:
-  using Report = std::function<void(const window::DragDrop&)>;
+  using Report = std::function<void(const webview::DragDrop&)>;
   // Takes the drops of `widget` away from it; `report` gets the events.
   DropTarget(GtkWidget* widget, Report report);
   ~DropTarget();
@@ -31,7 +32,7 @@ class DropTarget {
     bool asked = false;                 // the file list was requested
     bool valid = false;                 // it is a file drag
     bool dropping = false;
-    window::geometry::Point position;
+    geometry::Point position;
     std::vector<std::string> paths;
   };
 
@@ -42,8 +43,8 @@ class DropTarget {
                       guint time, gpointer self) noexcept;
   static gboolean report_leave(gpointer self) noexcept;
 
-  [[nodiscard]] window::geometry::Point physical(gint x, gint y) const;
-  void report(window::DragDrop::Kind kind, bool with_paths);
+  [[nodiscard]] geometry::Point physical(gint x, gint y) const;
+  void report(webview::DragDrop::Kind kind, bool with_paths);
 
   GtkWidget* widget_;
   Report report_;
@@ -52,4 +53,4 @@ class DropTarget {
   std::vector<sys::gtk::Signal> signals_;
 };
 
-}  // namespace talvo::webkitgtk
+}  // namespace talvo::window::gtk

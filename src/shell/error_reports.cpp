@@ -1,4 +1,4 @@
-#include "shell/errors.hpp"
+#include "shell/error_reports.hpp"
 
 #include <array>
 #include <charconv>

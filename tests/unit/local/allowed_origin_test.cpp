@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "local/webview_origin.hpp"
+#include "local/allowed_origin.hpp"
 
 namespace talvo::local {
 namespace {
 
-TEST(WebviewOrigin, FollowsTheFirstAddress) {
+TEST(AllowedOrigin, FollowsTheFirstAddress) {
   const struct {
     const char* address;
     bool https_scheme;
@@ -27,15 +27,15 @@ TEST(WebviewOrigin, FollowsTheFirstAddress) {
   for (const auto& c : cases) {
     const auto address = url::parse(c.address);
     ASSERT_TRUE(address.has_value()) << c.address;
-    EXPECT_EQ(webview_origin(*address, c.https_scheme), c.origin) << c.address;
+    EXPECT_EQ(allowed_origin(*address, c.https_scheme), c.origin) << c.address;
   }
 }
 
-TEST(WebviewOrigin, OtherSchemesTakeTheirOriginFromTheTransport) {
+TEST(AllowedOrigin, OtherSchemesTakeTheirOriginFromTheTransport) {
   const SchemeTransport own{SchemeForm::own_scheme, false};
-  EXPECT_EQ(webview_origin(*url::parse("talvo://localhost/"), own), "talvo://localhost");
-  EXPECT_EQ(webview_origin(*url::parse("about:blank"), own), "about://localhost");
-  EXPECT_EQ(webview_origin(*url::parse("https://app.talvo-lab.com/"), own), "https://app.talvo-lab.com");
+  EXPECT_EQ(allowed_origin(*url::parse("talvo://localhost/"), own), "talvo://localhost");
+  EXPECT_EQ(allowed_origin(*url::parse("about:blank"), own), "about://localhost");
+  EXPECT_EQ(allowed_origin(*url::parse("https://app.talvo-lab.com/"), own), "https://app.talvo-lab.com");
 }
 
 }  // namespace

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "window/geometry.hpp"
+#include "base/point.hpp"
 
-namespace talvo::window {
+namespace talvo::webview {
 
 // Paths as UTF-8; the position in client coordinates of the web view's own
 // window that the drag is over.
 struct DragDrop {
   enum class Kind { enter, over, drop, leave } kind = Kind::enter;
   std::vector<std::string> paths;  // enter and drop
-  geometry::Point position;
+  Point position;
 };
 
-}  // namespace talvo::window
+}  // namespace talvo::webview

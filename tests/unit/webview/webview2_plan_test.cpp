@@ -1,4 +1,4 @@
-#include "webview/creation.hpp"
+#include "webview/webview2_plan.hpp"
 
 #include <gtest/gtest.h>
 

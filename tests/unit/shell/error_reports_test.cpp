@@ -1,4 +1,4 @@
-#include "shell/errors.hpp"
+#include "shell/error_reports.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST(ErrorTexts, FatalReportNamesThreadPositionAndMessage) {
   const auto here = std::source_location::current();
   const std::string report = fatal_report("main", here, "Failed to setup app: x");
   EXPECT_EQ(report.rfind("fatal failure on thread 'main' at ", 0), 0u) << report;
-  EXPECT_NE(report.find("errors_test.cpp:" + std::to_string(here.line()) + ":"), std::string::npos) << report;
+  EXPECT_NE(report.find("error_reports_test.cpp:" + std::to_string(here.line()) + ":"), std::string::npos) << report;
   EXPECT_TRUE(report.ends_with(":\nFailed to setup app: x\n")) << report;
 }
 
