@@ -42,9 +42,8 @@ import threading
 here = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(here.parent / "wine"))
 import harness  # noqa: E402
-from package_checks import check, failures, finish, option  # noqa: E402
+from package_checks import check, finish, option  # noqa: E402
 
-SKIP = 77
 HOST = "go.microsoft.com"
 LINK_PATH = "/fwlink/p/?LinkId=2124703"
 FILE_PATH = "/download/MicrosoftEdgeWebview2Setup.exe"
@@ -54,25 +53,10 @@ NAMESPACE_MARK = "TALVO_INSTALLER_NAMESPACE"
 PROGRESS = "InstallWebView2Runtime. Downloading and installing the Microsoft Edge WebView2 Runtime"
 
 
-def skip(reason):
-    print(f"skipped: {reason}", file=sys.stderr)
-    sys.exit(SKIP)
-
-
 def enter_namespace():
-    if os.environ.get(NAMESPACE_MARK) == "in":
-        return
-    if os.geteuid() != 0:
-        skip("needs root: the link's host and the test root are set only in a private namespace")
-    for tool in ("unshare", "ip", "openssl", "osslsigncode", "wixl", "msiinfo", "msibuild", "Xvfb"):
-        if shutil.which(tool) is None:
-            skip(f"{tool} is not installed (scripts/deps.sh installs it)")
-    probe = subprocess.run(["unshare", "--mount", "--net", "true"], capture_output=True, text=True, timeout=30)
-    if probe.returncode != 0:
-        skip(f"no private mount and network namespace here: {probe.stderr.strip()}")
-    env = dict(os.environ, **{NAMESPACE_MARK: "in"})
-    sys.exit(subprocess.call(["unshare", "--mount", "--net", "--propagation", "private", "--",
-                              sys.executable, *sys.argv], env=env))
+    harness.enter_private_namespace(
+        NAMESPACE_MARK, "the link's host and the test root are set only in a private namespace",
+        ("openssl", "osslsigncode", "wixl", "msiinfo", "msibuild", "Xvfb"))
 
 
 def openssl(*args):
