@@ -20,6 +20,7 @@ the stand-in. Then, in one private copy of the Wine prefix:
   silent arguments, and the installed program then finds the runtime;
 - a file that is unsigned, signed by another publisher or altered after
   signing: deleted unrun, the install complete, the log saying why;
+- a server whose certificate no trusted root signed: nothing fetched;
 - a bootstrapper that fails (another Microsoft-signed program that exits
   with an error): the install complete, the log saying so;
 - a runtime present: nothing is fetched;
@@ -41,7 +42,10 @@ import threading
 
 here = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(here.parent / "wine"))
+# After the Wine harness: the engine tests' folder has a harness.py of its own.
+sys.path.append(str(here.parent / "engine" / "webkitgtk"))
 import harness  # noqa: E402
+import netlab  # noqa: E402  (the engine tests' certificates)
 from package_checks import check, finish, option  # noqa: E402
 
 HOST = "go.microsoft.com"
@@ -64,19 +68,17 @@ def openssl(*args):
 
 
 def make_pki(d):
-    """The test root, the server's certificate for the link's host, and two
-    code-signing certificates: Microsoft Corporation's and another's."""
-    openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=Installer Test Root",
-            "-keyout", str(d / "ca.key"), "-out", str(d / "ca.pem"),
-            "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign")
-    certs = {
-        "server": (f"/CN={HOST}", f"extendedKeyUsage=serverAuth\nsubjectAltName=DNS:{HOST}\n"),
-        "microsoft": ("/C=US/O=Microsoft Corporation/CN=Microsoft Corporation", "extendedKeyUsage=codeSigning\n"),
-        "other": ("/C=US/O=Someone Else/CN=Someone Else", "extendedKeyUsage=codeSigning\n"),
-    }
-    for name, (subject, usage) in certs.items():
-        (d / f"{name}.ext").write_text("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature,"
-                                       "keyEncipherment\n" + usage)
+    """The test root with the server's certificate for the link's host (as
+    the engine tests make theirs), a server certificate of a root nobody
+    trusts, and two code-signing certificates of the test root: Microsoft
+    Corporation's and another's."""
+    netlab.make_pki(d, [HOST])
+    (d / "untrusted").mkdir()
+    netlab.make_pki(d / "untrusted", [HOST])
+    for name, subject in (("microsoft", "/C=US/O=Microsoft Corporation/CN=Microsoft Corporation"),
+                          ("other", "/C=US/O=Someone Else/CN=Someone Else")):
+        (d / f"{name}.ext").write_text("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n"
+                                       "extendedKeyUsage=codeSigning\n")
         openssl("req", "-newkey", "rsa:2048", "-nodes", "-subj", subject, "-keyout", str(d / f"{name}.key"),
                 "-out", str(d / f"{name}.csr"))
         openssl("x509", "-req", "-in", str(d / f"{name}.csr"), "-CA", str(d / "ca.pem"), "-CAkey",
@@ -138,11 +140,19 @@ class Server:
             def log_message(self, *args):
                 pass
 
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 443), Handler)
-        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(str(d / "server.pem"), str(d / "server.key"))
-        self.httpd.socket = context.wrap_socket(self.httpd.socket, server_side=True)
+        class TLSServer(http.server.ThreadingHTTPServer):
+            def get_request(self):
+                connection, address = self.socket.accept()
+                return outer.tls.wrap_socket(connection, server_side=True), address
+
+        self.present(d)
+        self.httpd = TLSServer(("127.0.0.1", 443), Handler)
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def present(self, folder):
+        """From now on the server shows the certificate made in `folder`."""
+        self.tls = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        self.tls.load_cert_chain(str(folder / "server.pem"), str(folder / "server.key"))
 
 
 def make_private_network(d):
@@ -306,6 +316,16 @@ def test(script, args, d):
         check(any("exited with code 3" in line for line in lines)
               and any("still none is installed" in line for line in lines), f"failing bootstrapper: log: {lines}")
         check(m.downloads_left() == [], f"failing bootstrapper: the file stayed: {m.downloads_left()}")
+
+        # A server whose certificate no trusted root signed: nothing fetched.
+        m.reset([msi, rebuilt])
+        server.payload, server.requests[:] = files["microsoft"], []
+        server.present(d / "untrusted")
+        code, lines = m.install(msi, d / "untrusted.log")
+        server.present(d)
+        check(code == 0 and m.program.is_file() and m.runs() == [] and server.requests == [],
+              f"untrusted server: exit {code}, runs {m.runs()}, requests {server.requests}")
+        check(any("not installed" in line and "certificate" in line for line in lines), f"untrusted server: log: {lines}")
 
         # Offline.
         m.reset([msi, rebuilt])
