@@ -6,8 +6,13 @@
 # (the settings of sign.sh), the executable and the DLL are signed before
 # they go into a package, and the installer itself after it is made.
 #
+# Every time stamp in them (the files' in the installer's cabinet and in the
+# zip, the installer's summary) is the release date's midnight (UTC), so
+# that the same build makes the same bytes.
+#
 #   make_packages.sh --wxs FILE --exe FILE --runtime-setup FILE --icon FILE --readme FILE
-#                    --name NAME --version VERSION --arch ARCH --product TEXT --out DIR
+#                    --name NAME --version VERSION --arch ARCH --product TEXT
+#                    --release-date YYYY-MM-DD --out DIR
 set -euo pipefail
 
 fail() { echo "make_packages.sh: $*" >&2; exit 1; }
@@ -18,16 +23,19 @@ while [ $# -gt 0 ]; do
   case $1 in
     --wxs) wxs=$2 ;; --exe) exe=$2 ;; --runtime-setup) runtime_setup=$2 ;; --icon) icon=$2 ;; --readme) readme=$2 ;;
     --name) name=$2 ;; --version) version=$2 ;; --arch) arch=$2 ;; --product) product=$2 ;;
+    --release-date) release_date=$2 ;;
     --out) out=$2 ;;
     *) fail "unknown option $1" ;;
   esac
   shift 2
 done
-for v in wxs exe runtime_setup icon readme name version arch product out; do
+for v in wxs exe runtime_setup icon readme name version arch product release_date out; do
   [ -n "${!v:-}" ] || fail "--${v//_/-} is required"
 done
 for f in "$wxs" "$exe" "$runtime_setup" "$icon" "$readme"; do [ -f "$f" ] || fail "no such file: $f"; done
 [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "version $version is not major.minor.patch"
+epoch=$(date -u -d "$release_date" +%s 2>/dev/null) && [[ $release_date =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]] ||
+  fail "release date $release_date is not YYYY-MM-DD"
 command -v wixl >/dev/null || fail "wixl is missing (Debian package wixl)"
 command -v msibuild >/dev/null || fail "msibuild is missing (Debian package msitools)"
 command -v zip >/dev/null || fail "zip is missing"
@@ -52,6 +60,7 @@ if $signing; then
   done
 fi
 
+touch -d "@$epoch" "$stage"/*
 # The product code is a name-based UUID (RFC 9562, SHA-1) of the version and
 # of what the package holds, and so is the package code: the same build
 # gives the same codes, so installing it again is a repair of the one
@@ -102,6 +111,20 @@ author=$(sed -n 's/^Author: //p' <<<"$summary")
 template=$(sed -n 's/^Template: //p' <<<"$summary")
 msibuild "$stage/$base.msi" -s "$subject" "$author" "$template" "{$package_code}" ||
   fail "the installer's package code could not be set"
+# wixl dates the summary (created, last saved) when it runs.
+/usr/bin/python3 - "$stage/$base.msi" "$epoch" <<'PY' || fail "the installer's dates could not be set"
+import re, struct, sys
+path, epoch = sys.argv[1], int(sys.argv[2])
+data = open(path, "rb").read()
+# Two VT_FILETIME values (type 64) side by side, as wixl writes them.
+found = list(re.finditer(rb"\x40\x00\x00\x00(.{8})\x40\x00\x00\x00\1", data, re.DOTALL))
+if len(found) != 1:
+    sys.exit(f"{len(found)} places of the summary's dates")
+stamp = struct.pack("<Q", (epoch + 11644473600) * 10_000_000)  # 100 ns since 1601
+start = found[0].start()
+data = data[:start] + b"\x40\0\0\0" + stamp + b"\x40\0\0\0" + stamp + data[found[0].end():]
+open(path, "wb").write(data)
+PY
 if $signing; then
   bash "$here/../sign.sh" --name "$product" "$stage/$base.msi" "$stage/$base.msi"
 fi
@@ -110,6 +133,7 @@ mkdir "$stage/zip"
 cp "$stage/talvo-desktop.exe" "$stage/zip/talvo-desktop.exe"
 # Windows users open the text with Notepad: CRLF line ends.
 sed 's/$/\r/' "$readme" > "$stage/zip/README.txt"
+touch -d "@$epoch" "$stage/zip"/*
 (cd "$stage/zip" && zip -q -X "$stage/$base.zip" talvo-desktop.exe README.txt) || fail "zip failed"
 
 mv -f "$stage/$base.msi" "$out/$base.msi"

@@ -13,6 +13,7 @@ wine:   msiexec under Wine installs quietly (program file, Start-menu
         the profile folder. A runtime is registered for the user first, so
         the installer fetches nothing (runtime_install_test.py covers that).
 """
+import datetime
 import getpass
 import os
 import pathlib
@@ -20,6 +21,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import zipfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
@@ -96,6 +98,11 @@ def check_tables(msi, args):
     info = summary(msi)
     check(info.get("Template") == "x64;1033" and info.get("Author") == "Penrow Lab · TALVO"
           and info.get("Subject") == f"{product} {version}", f"summary: {info}")
+    # Dated by the release date (msiinfo shows the local time of day).
+    released = datetime.date.fromisoformat(option(args, "--release-date"))
+    created = datetime.datetime.strptime(info.get("Created", ""), "%a %b %d %H:%M:%S %Y")
+    check(abs(created - datetime.datetime.combine(released, datetime.time())) <= datetime.timedelta(hours=14),
+          f"the installer's date: {info.get('Created')}, released {released}")
 
 
 def check_zip(archive, exe):
@@ -120,8 +127,12 @@ def tables(script, args, tmp):
     msi, archive = make(script, args, tmp / "plain")
     check_tables(msi, args)
     # The product code follows from the version and the packed files: the
-    # same again for the same build, another for another version.
-    again, _ = make(script, args, tmp / "again")
+    # same again for the same build, another for another version. Made again
+    # (a second later), both packages are the same bytes.
+    time.sleep(1)
+    again, again_zip = make(script, args, tmp / "again")
+    check(again.read_bytes() == msi.read_bytes(), "the installer made twice differs")
+    check(again_zip.read_bytes() == archive.read_bytes(), "the zip made twice differs")
     other, _ = make(script, args, tmp / "other", version="0.99.0")
     for name, codes in (("product", [dict(row[:2] for row in table(m, "Property")).get("ProductCode")
                                      for m in (msi, again, other)]),
