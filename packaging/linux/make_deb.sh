@@ -3,7 +3,8 @@
 # the stripped program in /usr/bin, the desktop entry and the AppStream
 # metadata named after the identifier, the icons in the hicolor theme and
 # the documentation lintian asks for. The dependencies are computed from
-# the program's shared libraries (dpkg-shlibdeps).
+# the program's shared libraries (dpkg-shlibdeps), and a spell-checking
+# dictionary.
 #
 #   make_deb.sh --binary FILE --name NAME --version VERSION --identifier ID
 #               --summary TEXT --maintainer "NAME <MAIL>" --release-date YYYY-MM-DD
@@ -81,6 +82,9 @@ mkdir -p "$work/src/debian"
 printf 'Source: %s\n\nPackage: %s\nArchitecture: any\n' "$name" "$name" > "$work/src/debian/control"
 depends=$(cd "$work/src" && dpkg-shlibdeps -O -e "$root/usr/bin/$name" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || fail "dpkg-shlibdeps found no dependencies of $binary"
+# Spell checking needs a dictionary: the default language's, or any other
+# the user has (the engine's enchant reads hunspell dictionaries).
+depends="$depends, hunspell-en-us | hunspell-dictionary"
 
 installed_size=$(du -sk --exclude=DEBIAN "$root" | cut -f1)
 cat > "$root/DEBIAN/control" <<CONTROL

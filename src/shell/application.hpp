@@ -57,12 +57,14 @@ struct EventControl {
 };
 using RunCallback = std::function<void(Application&, const AppEvent&, EventControl&)>;
 
-// What the platform supplies: the run loop and the native windows, and how
-// its web views address the shell's custom schemes.
+// What the platform supplies: the run loop and the native windows, how its
+// web views address the shell's custom schemes, and how it tells the
+// desktop the program's name (none: the desktop takes it from elsewhere).
 struct Platform {
   std::unique_ptr<RunLoop> run_loop;
   std::unique_ptr<window::WindowPlatform> windows;
   local::SchemeForm scheme_form = local::SchemeForm::localhost_host;
+  void (*name_application)(std::string_view product_name) = nullptr;
 };
 using PlatformFactory = std::function<Result<Platform>()>;
 

@@ -33,6 +33,7 @@ Result<std::unique_ptr<Application>> AppBuilder::assemble(std::unique_ptr<AppCon
   // web view runtime probe).
   Result<Platform> made = platform();
   if (!made) return std::unexpected(std::move(made).error());
+  if (made->name_application) made->name_application(context->configuration.product_name);
 
   std::vector<std::unique_ptr<Module>> modules = builtin_modules();
   for (auto& m : extra_modules_) modules.push_back(std::move(m));

@@ -46,6 +46,7 @@ def main():
         depends = fields.get("Depends", "")
         for library in ("libc6 (>=", "libgtk-3-0", "libwebkit2gtk-4.1-0"):
             check(library in depends, f"Depends lacks {library}: {depends!r}")
+        check("hunspell-en-us | hunspell-dictionary" in depends, f"Depends lacks a dictionary: {depends!r}")
 
         listing = {}
         for line in run("dpkg-deb", "-c", str(deb)).stdout.splitlines():

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "talvo/identity.hpp"
+
 namespace talvo {
 namespace {
 
@@ -13,6 +15,7 @@ TEST(AppContext, EveryValueOfItsTables) {
   EXPECT_EQ(c.product_name, "TALVO Desktop");
   EXPECT_EQ(c.version, "0.1.0");
   EXPECT_EQ(c.identifier, "com.talvo-lab.desktop");
+  EXPECT_EQ(c.service_host, identity::service_host);
   EXPECT_EQ(c.content_security_policy, "default-src 'none'; base-uri 'none'; frame-ancestors 'none'");
   EXPECT_EQ(c.content_security_policy.size(), 59u);
   EXPECT_TRUE(c.module_settings.empty());

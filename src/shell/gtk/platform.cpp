@@ -1,6 +1,7 @@
 #include <gtk/gtk.h>
 
 #include "shell/error_reports.hpp"
+#include "shell/gtk/application_name.hpp"
 #include "shell/gtk/run_loop.hpp"
 #include "shell/platform.hpp"
 #include "window/gtk/native_window.hpp"
@@ -17,6 +18,7 @@ Result<Platform> create_native_platform() {
   p.windows = std::make_unique<talvo::window::gtk::WindowPlatform>();
   // The engine serves the shell's schemes as URI schemes of their own.
   p.scheme_form = local::SchemeForm::own_scheme;
+  p.name_application = gtk::name_application;
   return p;
 }
 

@@ -10,6 +10,7 @@
 #include "base/error.hpp"
 #include "webview/background.hpp"
 #include "webview/engine_settings.hpp"
+#include "webview/webkitgtk/spell_checking.hpp"
 #include "webview/webkitgtk/uri_scheme.hpp"
 #include "webview/user_folders.hpp"
 
@@ -52,6 +53,7 @@ Result<webview::folders::ProfileFolders> prepare_profile(std::string_view identi
 }  // namespace
 
 WebView::~WebView() {
+  permissions_.reset();
   signals_.clear();
   view_ = {};
   content_ = {};
@@ -131,6 +133,7 @@ void WebView::create_context() {
   context_ = Ref<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(data_manager_.get()));
   // Before the first web process starts.
   webkit_web_context_set_sandbox_enabled(context_.get(), TRUE);
+  enable_spell_checking(context_.get());
   signals_.emplace_back(context_.get(), "download-started", callback(&WebView::on_download_started), this);
 }
 
@@ -194,6 +197,7 @@ void WebView::connect_view_signals() {
   signals_.emplace_back(view, "load-failed", callback(&WebView::on_load_failed), this);
   if (!options_.zoom_hotkeys) signals_.emplace_back(view, "event", callback(&WebView::on_input_event), this);
   // The page's title is never shown: nothing listens to it.
+  permissions_ = std::make_unique<PermissionPrompts>(view);
 }
 
 }  // namespace talvo::webkitgtk

@@ -17,6 +17,7 @@
 #include "sys/gtk/gobject.hpp"
 #include "webview/creation_steps.hpp"
 #include "webview/options.hpp"
+#include "webview/webkitgtk/permissions.hpp"
 #include "webview/user_folders.hpp"
 
 namespace talvo::webkitgtk {
@@ -74,6 +75,7 @@ class WebView final : private webview::CreationBackend {
   sys::gtk::Ref<WebKitUserContentManager> content_;
   sys::gtk::Ref<WebKitWebView> view_;
   std::vector<sys::gtk::Signal> signals_;  // disconnected before the references above go
+  std::unique_ptr<PermissionPrompts> permissions_;  // goes first
 };
 
 }  // namespace talvo::webkitgtk

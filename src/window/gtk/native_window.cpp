@@ -73,6 +73,8 @@ Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const window::WindowS
   auto view = webkitgtk::WebView::create(GTK_CONTAINER(widget), webview, identifier);
   if (!view) return std::unexpected(std::move(view).error());
   self->webview_ = std::move(*view);
+  // What a screen reader calls the page's place in the window.
+  atk_object_set_name(gtk_widget_get_accessible(self->webview_->widget()), spec.title.c_str());
   if (webview.drag_drop) {
     NativeWindow* w = self.get();
     self->drop_target_ = std::make_unique<DropTarget>(

@@ -218,19 +218,35 @@ class Window:
         prop = self.xwin.get_full_property(self._atom("_NET_WM_PID"), X.AnyPropertyType)
         return prop.value[0] if prop is not None else None
 
+    def transient_for(self):
+        """The id of the window this one is transient for, or None."""
+        from Xlib import X
+        prop = self.xwin.get_full_property(self._atom("WM_TRANSIENT_FOR"), X.AnyPropertyType)
+        return prop.value[0] if prop is not None and len(prop.value) else None
+
+    def states(self):
+        """The names of the window's _NET_WM_STATE atoms."""
+        from Xlib import X
+        prop = self.xwin.get_full_property(self._atom("_NET_WM_STATE"), X.AnyPropertyType)
+        return {self.display.get_atom_name(a) for a in prop.value} if prop is not None else set()
+
     def mapped(self):
         from Xlib import X
         return self.xwin.get_attributes().map_state == X.IsViewable
 
 
 class Session:
-    def __init__(self, screen=SCREEN):
+    """`accessibility`: the program joins the session's accessibility bus
+    (started on demand), so that a test can read its tree (see atspi.py)."""
+
+    def __init__(self, screen=SCREEN, accessibility=False):
         if os.environ.get(_NS_MARK) != "in":
             raise HarnessError("call harness.enter_namespace() first")
         self.program = Path(os.environ["TALVO_DESKTOP"])
         self.service_host = os.environ.get("TALVO_SERVICE_HOST", "app.talvo-lab.com")
         self.pages = Path(os.environ.get("TALVO_PAGES", Path(__file__).resolve().parents[1] / "pages"))
         self.screen = screen
+        self.accessibility = accessibility
         self.apps = []
         self.xvfb = None
         self.display = None
@@ -321,13 +337,13 @@ class Session:
 
     def env(self):
         keep = {k: v for k, v in os.environ.items() if k in ("PATH", "LANG", "TZ")}
-        return dict(keep, HOME=str(self.home), XDG_DATA_HOME=str(self.data_home),
+        # Without accessibility no such bus is started, and GTK would warn,
+        # at random, that it cannot reach one.
+        quiet = {} if self.accessibility else {"NO_AT_BRIDGE": "1"}
+        return dict(keep, **quiet, HOME=str(self.home), XDG_DATA_HOME=str(self.data_home),
                     XDG_CACHE_HOME=str(self.cache_home), XDG_CONFIG_HOME=str(self.config_home),
                     XDG_RUNTIME_DIR=str(self.runtime_dir), XDG_DOWNLOAD_DIR=str(self.downloads),
                     DISPLAY=self.display_name, LANG=os.environ.get("LANG", "C.UTF-8"),
-                    # No accessibility bus is started here; without this GTK
-                    # warns, at random, that it cannot reach one.
-                    NO_AT_BRIDGE="1",
                     https_proxy=self.lab.proxy_url, http_proxy=self.lab.proxy_url,
                     HTTPS_PROXY=self.lab.proxy_url, HTTP_PROXY=self.lab.proxy_url)
 
@@ -347,6 +363,15 @@ class Session:
         app = App(popen, stderr_path)
         self.apps.append(app)
         return app
+
+    def session_bus(self, window):
+        """The address of the session bus the program of `window` runs on."""
+        pid = window.pid()
+        environ = Path(f"/proc/{pid}/environ").read_bytes().split(b"\0")
+        for entry in environ:
+            if entry.startswith(b"DBUS_SESSION_BUS_ADDRESS="):
+                return entry.split(b"=", 1)[1].decode()
+        raise HarnessError(f"process {pid} has no session bus")
 
     # ---- windows ----
 
@@ -389,11 +414,26 @@ class Session:
         window.xwin.send_event(message, event_mask=X.NoEventMask)
         self.display.flush()
 
-    def click(self, window, x, y):
-        """A real pointer click (XTEST) at window coordinates."""
+    def click(self, window, x, y, button=1):
+        """A real pointer click (XTEST) at window coordinates (button 3: the
+        right one)."""
         subprocess.run(["xdotool", "mousemove", "--window", str(window.id), str(x), str(y),
-                        "click", "1"], env={"DISPLAY": self.display_name, "PATH": os.environ["PATH"]},
+                        "click", str(button)], env={"DISPLAY": self.display_name, "PATH": os.environ["PATH"]},
                        check=True, timeout=10)
+
+    def key(self, *keys, window=None):
+        """Real key presses (XTEST), e.g. key("alt+a"), after giving the
+        input focus to `window` (there is no window manager to do it)."""
+        env = {"DISPLAY": self.display_name, "PATH": os.environ["PATH"]}
+        if window is not None:
+            subprocess.run(["xdotool", "windowfocus", "--sync", str(window.id)], env=env, check=True, timeout=10)
+        if keys:
+            subprocess.run(["xdotool", "key", "--delay", "80", *keys], env=env, check=True, timeout=30)
+
+    def type(self, text):
+        """Real typing (XTEST) into whatever has the focus."""
+        subprocess.run(["xdotool", "type", "--delay", "60", text],
+                       env={"DISPLAY": self.display_name, "PATH": os.environ["PATH"]}, check=True, timeout=60)
 
     def screenshot(self, name):
         """Saves the screen as build/engine-screenshots/NAME.png (next to the

@@ -95,12 +95,15 @@ struct Fixture {
   FakeWindows* windows = nullptr;
   std::vector<AppEvent::Kind> events;
 
-  std::unique_ptr<Application> assemble(SetupHook hook) {
+  // `adjust` changes the program's context before the application takes it.
+  std::unique_ptr<Application> assemble(SetupHook hook, const std::function<void(AppContext&)>& adjust = {}) {
     AppBuilder builder;
     builder.setup(std::move(hook)).on_event([this](Application&, const AppEvent& e, EventControl&) {
       events.push_back(e.kind);
     });
-    auto app = std::move(builder).assemble(*build_app_context(), [this]() -> Result<Platform> {
+    auto context = *build_app_context();
+    if (adjust) adjust(*context);
+    auto app = std::move(builder).assemble(std::move(context), [this]() -> Result<Platform> {
       auto l = std::make_unique<FakeLoop>();
       auto w = std::make_unique<FakeWindows>(record, *l);
       loop = l.get();
@@ -168,6 +171,25 @@ TEST(RunSequence, HookOpensTheMainWindowAndClosingItEndsWith0) {
                                              AppEvent::Kind::window_destroyed, AppEvent::Kind::exit_requested,
                                              AppEvent::Kind::exit};
   EXPECT_EQ(f.events, expected);
+}
+
+// The context's service host is the one source of the start address, the
+// navigation rule and the origin the bridge hands the invoke key to.
+TEST(RunSequence, EverythingOfTheServiceFollowsTheContextsServiceHost) {
+  Fixture f;
+  auto app = f.assemble(setup, [](AppContext& c) { c.configuration.service_host = "other.example"; });
+  f.loop->post([&] { app->close_requested("talvo"); });
+  EXPECT_EQ(app->run(), 0);
+  ASSERT_EQ(f.record.webviews.size(), 1u);
+  const webview::WebViewOptions& wv = f.record.webviews[0];
+  EXPECT_EQ(wv.start_address.href(), "https://other.example/");
+  EXPECT_TRUE(wv.navigation_rule(*url::parse("https://other.example/a")));
+  EXPECT_FALSE(wv.navigation_rule(*url::parse("https://app.talvo-lab.com/")));
+  bool key_origin = false;
+  for (const auto& script : wv.initialization_scripts) {
+    key_origin = key_origin || script.find(R"(const keyOrigins = ["https://other.example",)") != std::string::npos;
+  }
+  EXPECT_TRUE(key_origin);
 }
 
 TEST(WindowBuilder, LabelChecksInOrder) {

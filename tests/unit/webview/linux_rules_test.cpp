@@ -1,5 +1,5 @@
 // The decisions the Linux layers ask: profile and download folders, unique
-// download names and the engine's settings.
+// download names, the engine's settings and its spell-checking languages.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -8,6 +8,7 @@
 #include "webview/dropped_files.hpp"
 #include "webview/engine_settings.hpp"
 #include "webview/frame_navigation.hpp"
+#include "webview/spelling.hpp"
 #include "webview/user_folders.hpp"
 
 namespace talvo::webview {
@@ -142,6 +143,28 @@ TEST(DroppedFiles, OnlyAListOfLocalFilesIsAFileDrag) {
       {"# only a comment\r\n", nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(dropped::file_paths(c.uri_list), c.paths) << c.uri_list;
+}
+
+TEST(Spelling, TheLocalesLanguagesBecomeDictionaryNames) {
+  using V = std::vector<std::string>;
+  const struct {
+    V locale_names;
+    V languages;
+  } cases[] = {
+      // g_get_language_names for LANG=en_US.UTF-8
+      {{"en_US.UTF-8", "en_US", "en.UTF-8", "en", "C"}, {"en_US", "en"}},
+      {{"de_CH.UTF-8@euro", "de_CH@euro", "de_CH", "de.UTF-8@euro", "de", "C"}, {"de_CH", "de"}},
+      // LANGUAGE=pt_BR:fr with LANG=en_GB.UTF-8
+      {{"pt_BR", "pt", "fr", "en_GB.UTF-8", "en_GB", "en", "C"}, {"pt_BR", "pt", "fr", "en_GB", "en"}},
+      {{"ast_ES", "ast", "C"}, {"ast_ES", "ast"}},
+      // The C locale names no language: English.
+      {{"C.UTF-8", "C"}, {"en_US"}},
+      {{"POSIX"}, {"en_US"}},
+      {{}, {"en_US"}},
+      // Not a language: left out.
+      {{"", ".UTF-8", "@euro", "x", "1234", "toolong_XX", "fr"}, {"fr"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(spell_checking_languages(c.locale_names), c.languages);
 }
 
 }  // namespace
