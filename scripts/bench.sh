@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every benchmark, then prints all their ratio lines together:
 #   - the bench preset (Release, no debug information): every program under
-#     bench/ (build/bench/bench/*/bench_*), each a ratio to its own baseline;
+#     bench/ (build/bench/bench/*/bench_*), each a ratio to its own baseline
+#     (the URL benchmark's, ada, fetched by scripts/fetch-ada.sh);
 #   - the windows preset: the size of talvo-desktop.exe (bench/size) and its
 #     start-up under Wine against a minimal window program (bench/startup).
 # Timings are noisy on a shared machine: run it on a quiet one, and again
@@ -31,6 +32,9 @@ run() {
     failed=1
   fi
 }
+
+# The URL benchmark's baseline, ada, from Debian's sources into the build tree.
+bash scripts/fetch-ada.sh || failed=1
 
 if build bench --target bench/all; then
   while IFS= read -r program; do

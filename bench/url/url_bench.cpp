@@ -1,26 +1,34 @@
 // Cost of parsing the addresses a web view reports for top-level
 // navigations, and of the navigation check as the Windows host runs it
 // (UTF-16 address from the web view, converted to UTF-8, parsed, the rule
-// applied). Each figure is measured against the parser of commit 7461e21,
-// built from git history into the build tree, in the same run: samples of
-// the two alternate, and the medians are compared.
+// applied). Each figure is measured against the ada URL library (ada::url,
+// the goals' baseline, and ada::url_aggregator), built from its sources in
+// the build tree (scripts/fetch-ada.sh), and against the parser of commit
+// 7461e21, built from git history into the build tree, all at -O2 and in
+// the same run: interleaved rounds, and each ratio is the median of the
+// rounds' ratios.
 //
 // Heap allocations are counted by replacing the global operator new.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "rules/navigation_rules.hpp"
+#include "support/ratio.hpp"
 #include "talvo/identity.hpp"
 #include "url/url.hpp"
 #if TALVO_URL_BASELINE
 #include "url_7461e21/url.hpp"
+#endif
+#if TALVO_URL_ADA
+#include "ada.h"
 #endif
 
 // ---- Allocation counting ---------------------------------------------------
@@ -63,8 +71,6 @@ void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::fre
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Keeps a value alive for the optimiser without costing anything.
 template <typename T>
@@ -159,42 +165,40 @@ bool has_international_host(std::string_view address) {
   return std::any_of(host.begin(), host.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
-struct Pair {
-  double current_ns = 0, baseline_ns = 0;  // per address, medians
+// One contender of a figure: a name and one pass over the addresses.
+struct Contender {
+  const char* name;
+  std::function<void()> pass;
 };
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+// The figure's rounds: in each, every contender in turn runs `passes`
+// passes over `count` addresses; ns per address of each, per round.
+std::vector<std::vector<double>> rounds_of(std::size_t count, const std::vector<Contender>& contenders) {
+  constexpr int rounds = 31, passes = 8;
+  std::vector<std::function<double()>> measures;
+  for (const auto& c : contenders) {
+    measures.emplace_back(
+        [&c, count] { return talvo::bench::nanoseconds_per_call(c.pass, passes) / static_cast<double>(count); });
+  }
+  return talvo::bench::interleaved_samples(measures, rounds);
 }
 
-// Alternates samples of `current` and `baseline` (each one call over the
-// whole list, repeated `passes` times) and returns the median ns per address.
-template <typename Current, typename Baseline>
-Pair measure(std::size_t count, Current&& current, Baseline&& baseline, bool has_baseline) {
-  constexpr int samples = 31, passes = 8;
-  std::vector<double> a, b;
-  const auto sample = [&](auto& body, std::vector<double>& into) {
-    const auto t0 = Clock::now();
-    for (int i = 0; i < passes; ++i) body();
-    const std::chrono::duration<double, std::nano> dt = Clock::now() - t0;
-    into.push_back(dt.count() / (passes * static_cast<double>(count)));
-  };
-  for (int warm = 0; warm < 2; ++warm) {
-    current();
-    if (has_baseline) baseline();
-  }
-  for (int s = 0; s < samples; ++s) {
-    // Alternate who goes first, so neither always runs on a warmer cache.
-    if (s % 2 == 0) {
-      sample(current, a);
-      if (has_baseline) sample(baseline, b);
-    } else {
-      if (has_baseline) sample(baseline, b);
-      sample(current, a);
+// Prints a figure: each contender's median ns per address and, for every
+// contender after the first, the median over the rounds of the first's
+// time divided by its time in the same round. Returns those ratios.
+std::vector<double> report(const char* what, std::size_t count, const std::vector<Contender>& contenders) {
+  const auto samples = rounds_of(count, contenders);
+  std::vector<double> ratios;
+  std::printf("%s\n", what);
+  for (std::size_t i = 0; i < contenders.size(); ++i) {
+    std::printf("  %-26s %8.1f ns/address", contenders[i].name, talvo::bench::median(samples[i]));
+    if (i > 0) {
+      ratios.push_back(talvo::bench::median_ratio(samples[0], samples[i]));
+      std::printf("   %s / %s: %.3f", contenders[0].name, contenders[i].name, ratios.back());
     }
+    std::printf("\n");
   }
-  return Pair{median(a), has_baseline ? median(b) : 0.0};
+  return ratios;
 }
 
 struct Allocations {
@@ -230,15 +234,6 @@ bool baseline_rule(const talvo::url_7461e21::Url& u) {
 }
 #endif
 
-void line(const char* what, const Pair& p, bool has_baseline) {
-  if (has_baseline) {
-    std::printf("%-44s %8.1f ns/address   7461e21 %8.1f ns/address   %.2fx\n", what, p.current_ns,
-                p.baseline_ns, p.baseline_ns / p.current_ns);
-  } else {
-    std::printf("%-44s %8.1f ns/address\n", what, p.current_ns);
-  }
-}
-
 }  // namespace
 
 int main() {
@@ -260,100 +255,150 @@ int main() {
   for (const auto& a : list) wide.push_back(widen(a));
 
   constexpr bool has_baseline = TALVO_URL_BASELINE != 0;
+  constexpr bool has_ada = TALVO_URL_ADA != 0;
   std::printf("bench_url: %zu addresses (%zu with an international host) from %s, build type %s\n",
               list.size(), international.size(), path.c_str(), TALVO_BENCH_BUILD_TYPE);
   if (!has_baseline) std::printf("bench_url: baseline unavailable (no git history with commit 7461e21)\n");
-
-#if TALVO_URL_BASELINE
-  namespace old = talvo::url_7461e21;
-  std::size_t same = 0;
-  for (const auto& a : list) {
-    const auto n = talvo::url::parse(a);
-    const auto o = old::parse(a);
-    if (n.has_value() == o.has_value() && (!n || n->href() == o->href())) ++same;
-  }
-  std::printf("bench_url: %zu of %zu addresses give the same result as 7461e21\n", same, list.size());
-#endif
-
-  const auto parse_all = [](const std::vector<std::string>& l) {
-    return [&l] {
-      for (const auto& a : l) keep(talvo::url::parse(a));
-    };
-  };
-  const auto parse_all_baseline = [](const std::vector<std::string>& l) {
-    return [&l] {
-#if TALVO_URL_BASELINE
-      for (const auto& a : l) keep(talvo::url_7461e21::parse(a));
+#if TALVO_URL_ADA
+  std::printf("bench_url: ada %s, built at -O2\n", TALVO_ADA_VERSION);
 #else
-      (void)l;
+  std::printf("bench_url: ada unavailable (run scripts/fetch-ada.sh, then configure again)\n");
 #endif
-    };
-  };
 
-  const Pair all = measure(list.size(), parse_all(list), parse_all_baseline(list), has_baseline);
-  const Pair plain = measure(ascii.size(), parse_all(ascii), parse_all_baseline(ascii), has_baseline);
-  const Pair intl =
-      measure(international.size(), parse_all(international), parse_all_baseline(international), has_baseline);
-  const Pair href = measure(
-      list.size(),
-      [&] {
-        for (const auto& a : list) {
-          if (const auto u = talvo::url::parse(a)) keep(u->href());
-        }
-      },
-      [&] {
+  // Whether the baselines do the same work: the same addresses parse, to
+  // the same serialization.
+  const auto agreement = [&](const char* name, auto&& href_of) {
+    std::size_t same = 0;
+    for (const auto& a : list) {
+      const auto n = talvo::url::parse(a);
+      const std::optional<std::string> o = href_of(a);
+      if (n.has_value() == o.has_value() && (!n || n->href() == *o)) ++same;
+    }
+    std::printf("bench_url: %zu of %zu addresses give the same result as %s\n", same, list.size(), name);
+  };
 #if TALVO_URL_BASELINE
-        for (const auto& a : list) {
-          if (const auto u = talvo::url_7461e21::parse(a)) keep(u->href());
-        }
+  agreement("7461e21", [](const std::string& a) -> std::optional<std::string> {
+    const auto u = talvo::url_7461e21::parse(a);
+    return u ? std::optional<std::string>(u->href()) : std::nullopt;
+  });
 #endif
-      },
-      has_baseline);
+#if TALVO_URL_ADA
+  agreement("ada::url", [](const std::string& a) -> std::optional<std::string> {
+    const auto u = ada::parse<ada::url>(a);
+    return u ? std::optional<std::string>(u->get_href()) : std::nullopt;
+  });
+#endif
+  (void)agreement;
+
+  // The contenders of a parse figure over `l`: the program's parser first,
+  // then each baseline there is. With `href`, every parse is followed by its
+  // serialization as each library's URL record gives it.
+  const auto parsers = [&](const std::vector<std::string>& l, bool href) {
+    std::vector<Contender> c;
+    c.push_back({"talvo::url", [&l, href] {
+                   for (const auto& a : l) {
+                     const auto u = talvo::url::parse(a);
+                     if (href && u) keep(u->href());
+                     keep(u);
+                   }
+                 }});
+#if TALVO_URL_ADA
+    c.push_back({"ada::url", [&l, href] {
+                   for (const auto& a : l) {
+                     const auto u = ada::parse<ada::url>(a);
+                     if (href && u) keep(u->get_href());
+                     keep(u);
+                   }
+                 }});
+    c.push_back({"ada::url_aggregator", [&l, href] {
+                   for (const auto& a : l) {
+                     const auto u = ada::parse<ada::url_aggregator>(a);
+                     if (href && u) keep(u->get_href());
+                     keep(u);
+                   }
+                 }});
+#endif
+#if TALVO_URL_BASELINE
+    c.push_back({"7461e21", [&l, href] {
+                   for (const auto& a : l) {
+                     const auto u = talvo::url_7461e21::parse(a);
+                     if (href && u) keep(u->href());
+                     keep(u);
+                   }
+                 }});
+#endif
+    (void)href;
+    return c;
+  };
+  // Index of each baseline's ratio in report()'s result.
+  constexpr std::size_t ada_url = 0, ada_aggregator = 1;
+  constexpr std::size_t old_parser = has_ada ? 2 : 0;
+
+  const auto parse_href = report("parse and href(), all addresses", list.size(), parsers(list, true));
+  const auto parse_only = report("parse, all addresses", list.size(), parsers(list, false));
+  report("parse, ASCII hosts", ascii.size(), parsers(ascii, false));
+  report("parse, international hosts", international.size(), parsers(international, false));
+
   const talvo::rules::NavigationRule rule = [](const talvo::url::Url& u) {
     return talvo::rules::navigation_rule_for(u, talvo::identity::service_host);
   };
   std::size_t allowed = 0;
-  const Pair check = measure(
-      list.size(),
-      [&] {
-        for (const auto& w : wide) allowed += talvo::rules::navigation_check(narrow(w), rule, {});
-      },
-      [&] {
+  std::vector<Contender> check{{"talvo::url", [&] {
+                                  for (const auto& w : wide)
+                                    allowed += talvo::rules::navigation_check(narrow(w), rule, {});
+                                }}};
 #if TALVO_URL_BASELINE
-        for (const auto& w : wide) {
-          const auto u = talvo::url_7461e21::parse(narrow(w));
-          allowed += u && baseline_rule(*u);
-        }
+  check.push_back({"7461e21", [&] {
+                     for (const auto& w : wide) {
+                       const auto u = talvo::url_7461e21::parse(narrow(w));
+                       allowed += u && baseline_rule(*u);
+                     }
+                   }});
 #endif
-      },
-      has_baseline);
+  report("navigation check from the UTF-16 address", wide.size(), check);
   keep(allowed);
 
-  line("parse, all addresses", all, has_baseline);
-  line("parse, ASCII hosts", plain, has_baseline);
-  line("parse, international hosts", intl, has_baseline);
-  line("parse and href()", href, has_baseline);
-  line("navigation check from the UTF-16 address", check, has_baseline);
-
-  const auto current_allocations = count_allocations(list, [](const std::string& a) { keep(talvo::url::parse(a)); });
-  const auto ascii_allocations = count_allocations(ascii, [](const std::string& a) { keep(talvo::url::parse(a)); });
-  std::printf("allocations per parse: mean %.2f, max %zu (ASCII hosts: mean %.2f, max %zu)", current_allocations.mean,
-              current_allocations.max, ascii_allocations.mean, ascii_allocations.max);
+  const auto parse_and_href = [](const std::string& a) {
+    const auto u = talvo::url::parse(a);
+    if (u) keep(u->href());
+  };
+  const auto with_href = count_allocations(list, parse_and_href);
+  const auto without_href = count_allocations(list, [](const std::string& a) { keep(talvo::url::parse(a)); });
+  std::printf("allocations per address: parse and href() mean %.2f, max %zu; parse mean %.2f, max %zu", with_href.mean,
+              with_href.max, without_href.mean, without_href.max);
+#if TALVO_URL_ADA
+  const auto ada_allocations = count_allocations(list, [](const std::string& a) {
+    const auto u = ada::parse<ada::url>(a);
+    if (u) keep(u->get_href());
+  });
+  std::printf("; ada::url parse and href() mean %.2f, max %zu", ada_allocations.mean, ada_allocations.max);
+#endif
 #if TALVO_URL_BASELINE
-  const auto baseline_allocations =
-      count_allocations(list, [](const std::string& a) { keep(talvo::url_7461e21::parse(a)); });
-  std::printf("; 7461e21: mean %.2f, max %zu", baseline_allocations.mean, baseline_allocations.max);
+  const auto baseline_allocations = count_allocations(list, [](const std::string& a) {
+    const auto u = talvo::url_7461e21::parse(a);
+    if (u) keep(u->href());
+  });
+  std::printf("; 7461e21 mean %.2f, max %zu", baseline_allocations.mean, baseline_allocations.max);
 #endif
   std::printf("\n");
 
-  if (has_baseline) {
-    const double speedup = all.baseline_ns / all.current_ns;
-    std::printf("ratio url_parse_speedup_vs_7461e21 %.2f goal >= 2.5 %s\n", speedup, speedup >= 2.5 ? "ok" : "OVER");
+  int status = 0;
+  if (has_ada) {
+    talvo::bench::print_ratio("url_parse_href_vs_ada_url", parse_href[ada_url], 1.00);
+    talvo::bench::print_ratio("url_parse_vs_ada_url", parse_only[ada_url], 1.05);
+    std::printf("bench_url: parse and href() against ada::url_aggregator %.3f (no goal)\n", parse_href[ada_aggregator]);
   } else {
-    std::printf("bench_url: url_parse_speedup_vs_7461e21 not measured (baseline unavailable)\n");
+    std::printf("bench_url: url_parse_href_vs_ada_url and url_parse_vs_ada_url not measured (ada unavailable)\n");
+    status = 1;
   }
-  // The goal bounds every parse, so the figure is the most any address took.
-  const auto per_parse = static_cast<double>(current_allocations.max);
-  std::printf("ratio url_allocations_per_parse %.2f goal <= 3 %s\n", per_parse, per_parse <= 3.0 ? "ok" : "OVER");
-  return 0;
+  if (has_baseline) {
+    // At least 2.5 times as fast as the parser of 7461e21.
+    talvo::bench::print_ratio("url_parse_vs_7461e21", parse_only[old_parser], 0.40);
+  } else {
+    std::printf("bench_url: url_parse_vs_7461e21 not measured (baseline unavailable)\n");
+  }
+  (void)ada_aggregator;
+  // The goal bounds every address, so the figure is the most any one took.
+  talvo::bench::print_ratio("url_allocations_per_parse_href", static_cast<double>(with_href.max), 2.0);
+  return status;
 }

@@ -39,21 +39,28 @@ constexpr std::uint32_t ignored_errors =
 std::optional<std::string> uts46_to_ascii(std::string_view domain) {
   const UIDNA* idna = shared_idna();
   if (idna == nullptr || domain.size() > 0x7FFFFFFF) return std::nullopt;
-  std::string out(domain.size() * 4 + 64, '\0');
+  // OPTIMIZATION: an ordinary name fits the buffer on the stack, and the
+  // result is then the one allocation (when it is longer than the string's
+  // own small buffer); a longer one is converted again into a heap buffer
+  // of the size ICU asked for.
+  char stack[256];
+  std::string heap;
+  char* out = stack;
+  int32_t capacity = sizeof stack;
   for (int attempt = 0; attempt < 2; ++attempt) {
     UErrorCode status = U_ZERO_ERROR;
     UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-    const int32_t n = uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()),
-                                             out.data(), static_cast<int32_t>(out.size()), &info,
-                                             &status);
+    const int32_t n =
+        uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()), out, capacity, &info, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR && attempt == 0) {
-      out.assign(static_cast<std::size_t>(n) + 1, '\0');
+      heap.assign(static_cast<std::size_t>(n) + 1, '\0');
+      out = heap.data();
+      capacity = static_cast<int32_t>(heap.size());
       continue;
     }
     if (U_FAILURE(status) || n < 0) return std::nullopt;
     if ((info.errors & ~ignored_errors) != 0) return std::nullopt;
-    out.resize(static_cast<std::size_t>(n));
-    return out;
+    return std::string(out, static_cast<std::size_t>(n));
   }
   return std::nullopt;
 }

@@ -16,8 +16,12 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/ascii.hpp"
 #include "url/host.hpp"
@@ -119,7 +123,15 @@ using ascii::is_alpha;
 using ascii::is_digit;
 using ascii::equals_ignoring_case;
 
-bool is_scheme_code_point(char c) noexcept { return ascii::is_alphanumeric(c) || c == '+' || c == '-' || c == '.'; }
+constexpr std::array<bool, 256> scheme_code_points = [] {
+  std::array<bool, 256> table{};
+  for (unsigned b = 0; b < 256; ++b) {
+    const auto c = static_cast<char>(b);
+    table[b] = ascii::is_alphanumeric(c) || c == '+' || c == '-' || c == '.';
+  }
+  return table;
+}();
+bool is_scheme_code_point(char c) noexcept { return scheme_code_points[static_cast<unsigned char>(c)]; }
 
 // OPTIMIZATION: most segments are neither; they are told apart by their
 // length and first byte before any comparison.
@@ -149,22 +161,92 @@ bool starts_with_windows_drive_letter(std::string_view s) noexcept {
   return c == '/' || c == '\\' || c == '?' || c == '#';
 }
 
-// A set of bytes as a 256-entry table, for the scans that look for the byte
-// that ends a component.
-struct ByteSet {
+// The bytes a scan for the end of a component stops at: a 256-entry table,
+// and the same set as `outside` (every byte below 0x21 or above 0x7E, when
+// set) and a list of at most 16 other bytes, for the scan that reads 16
+// bytes at a time.
+struct StopSet {
   std::array<bool, 256> has{};
-  constexpr explicit ByteSet(std::string_view bytes) {
+  bool outside = false;
+  std::array<char, 16> listed{};
+  std::size_t listed_count = 0;
+
+  // Stops at `bytes`, and with `any_outside` at every byte outside 0x21-0x7E.
+  constexpr StopSet(std::string_view bytes, bool any_outside) : outside(any_outside) {
     for (const char b : bytes) has[static_cast<unsigned char>(b)] = true;
+    if (outside) {
+      for (unsigned b = 0; b < 256; ++b) has[b] = has[b] || b < 0x21 || b > 0x7E;
+    }
+    list();
+  }
+  // The bytes of `table` that are not 0.
+  constexpr explicit StopSet(const std::array<std::uint8_t, 256>& table) : outside(true) {
+    for (unsigned b = 0; b < 256; ++b) {
+      has[b] = table[b] != 0;
+      // Every set here stops at the C0 controls, space, DEL and non-ASCII.
+      if ((b < 0x21 || b > 0x7E) && !has[b]) outside = false;
+    }
+    list();
   }
   constexpr bool operator()(char b) const noexcept { return has[static_cast<unsigned char>(b)]; }
-  // The same as 0 or 1, to be or-ed without branches.
-  constexpr unsigned bit(char b) const noexcept { return static_cast<unsigned>((*this)(b)); }
+
+ private:
+  constexpr void list() {
+    for (unsigned b = 0; b < 256; ++b) {
+      if (!has[b] || (outside && (b < 0x21 || b > 0x7E))) continue;
+      if (listed_count < listed.size()) listed[listed_count] = static_cast<char>(b);
+      ++listed_count;
+    }
+  }
 };
+
+#if defined(__SSE2__)
+// The bytes of `v` equal to one of the listed bytes of `Stops`.
+template <const StopSet& Stops, std::size_t... J>
+[[gnu::always_inline]] inline __m128i listed_hits(__m128i v, std::index_sequence<J...>) noexcept {
+  return (_mm_setzero_si128() | ... | _mm_cmpeq_epi8(v, _mm_set1_epi8(Stops.listed[J])));
+}
+
+// The bytes of the 16 at `at` that `Stops` has, one bit each.
+template <const StopSet& Stops>
+[[gnu::always_inline]] inline unsigned stop_mask(const char* at) noexcept {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  __m128i hit = listed_hits<Stops>(v, std::make_index_sequence<Stops.listed_count>{});
+  if constexpr (Stops.outside) {
+    // Signed: the bytes from 0x80 on are below 0x21 too.
+    hit |= _mm_cmplt_epi8(v, _mm_set1_epi8(0x21)) | _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F));
+  }
+  return static_cast<unsigned>(_mm_movemask_epi8(hit));
+}
+#endif
+
+// The first index from `i` on of a byte of `text` in `Stops`, or its size.
+// OPTIMIZATION: with SSE2 16 bytes at a time, and the last bytes as the 16
+// that end the input; most components end within the first 16 bytes.
+template <const StopSet& Stops>
+std::size_t find_stop(std::string_view text, std::size_t i) noexcept {
+  static_assert(Stops.listed_count <= Stops.listed.size(), "at most 16 bytes besides the outside ones");
+  const char* in = text.data();
+  const std::size_t n = text.size();
+#if defined(__SSE2__)
+  if (n >= 16) {
+    for (; i + 16 <= n; i += 16) {
+      if (const unsigned mask = stop_mask<Stops>(in + i); mask != 0)
+        return i + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+    if (i == n) return n;
+    const unsigned mask = stop_mask<Stops>(in + n - 16) >> (i - (n - 16));
+    return mask != 0 ? i + static_cast<std::size_t>(__builtin_ctz(mask)) : n;
+  }
+#endif
+  while (i < n && !Stops(in[i])) ++i;
+  return i;
+}
 
 // Bytes that end a run of the authority and host states; special schemes
 // also end them at '\'.
-constexpr ByteSet authority_end{"@/?#"}, authority_end_special{"@/?#\\"};
-constexpr ByteSet host_end{":[]/?#"}, host_end_special{":[]/?#\\"};
+constexpr StopSet authority_end{"@/?#", false}, authority_end_special{"@/?#\\", false};
+constexpr StopSet host_end{":[]/?#", false}, host_end_special{":[]/?#\\", false};
 
 // The runs of the states that percent-encode what they read: for each byte,
 // whether it ends the run, and whether the run's encode set has it.
@@ -183,6 +265,13 @@ constexpr EncodedRun path_run{"/?#", EncodeSet::path}, path_run_special{"/?#\\",
 constexpr EncodedRun opaque_path_run{"?# ", EncodeSet::c0_control};
 constexpr EncodedRun query_run{"#", EncodeSet::query}, special_query_run{"#", EncodeSet::special_query};
 constexpr EncodedRun fragment_run{"", EncodeSet::fragment};
+// Where each run's scan stops: a byte that ends it or is encoded.
+constexpr StopSet path_stops{path_run.kind}, path_stops_special{path_run_special.kind};
+constexpr StopSet opaque_path_stops{opaque_path_run.kind};
+constexpr StopSet query_stops{query_run.kind}, special_query_stops{special_query_run.kind};
+constexpr StopSet fragment_stops{fragment_run.kind};
+static_assert(path_stops.outside && path_stops_special.outside && opaque_path_stops.outside && query_stops.outside &&
+              special_query_stops.outside && fragment_stops.outside);
 
 constexpr char hex_upper[] = "0123456789ABCDEF";
 
@@ -201,16 +290,36 @@ void encode_byte(std::string& out, char c, EncodeSet set) {
 // every ASCII tab or newline, and make ill-formed UTF-8 into U+FFFD.
 // OPTIMIZATION: the result is a view of `input` unless a tab or newline has
 // to go or a byte is no UTF-8; only then `storage` holds a copy. The scan for
-// them reads eight bytes at a time: a word with no byte below 0x20 has no tab
-// or newline, and its bytes with the high bit set are the non-ASCII ones.
-// `non_ascii` tells the caller how many there are.
+// them reads 16 bytes at a time with SSE2 (eight without): a block with no
+// byte below 0x20 has no tab or newline, and its bytes with the high bit set
+// are the non-ASCII ones. `non_ascii` tells the caller how many there are.
 std::string_view preprocess(std::string_view input, std::string& storage, std::size_t& non_ascii) {
   const auto c0_or_space = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
   while (!input.empty() && c0_or_space(input.front())) input.remove_prefix(1);
   while (!input.empty() && c0_or_space(input.back())) input.remove_suffix(1);
+  bool controls = false;  // perhaps a tab or newline
+  non_ascii = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  if (input.size() >= 16) {
+    unsigned high = 0, low = 0;
+    // The bytes of the block at `at` from its index `first` on.
+    const auto block = [&](std::size_t at, unsigned first) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input.data() + at));
+      const unsigned h = static_cast<unsigned>(_mm_movemask_epi8(v)) >> first;
+      // Signed: the bytes from 0x80 on are below 0x20 too; `h` takes them out.
+      low |= (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)))) >> first) & ~h;
+      high |= h;
+    };
+    for (; i + 16 <= input.size(); i += 16) block(i, 0);
+    if (i < input.size()) block(input.size() - 16, static_cast<unsigned>(16 - (input.size() - i)));
+    i = input.size();
+    controls = low != 0;
+    non_ascii = high != 0 ? 1 : 0;  // counted below
+  }
+#endif
   constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
   std::uint64_t high = 0, low = 0;  // a high bit set: some byte >= 0x80, or < 0x20
-  std::size_t i = 0;
   for (; i + 8 <= input.size(); i += 8) {
     std::uint64_t word;
     std::memcpy(&word, input.data() + i, 8);
@@ -222,9 +331,9 @@ std::string_view preprocess(std::string_view input, std::string& storage, std::s
     high |= b;
     low |= b < 0x20 ? 0x80 : 0;
   }
-  const bool controls = (low & highs) != 0;  // perhaps a tab or newline
-  non_ascii = 0;
-  if ((high & highs) != 0) {
+  controls = controls || (low & highs) != 0;
+  if (non_ascii != 0 || (high & highs) != 0) {
+    non_ascii = 0;
     for (const char c : input) non_ascii += static_cast<unsigned char>(c) >= 0x80;
   }
   const auto tab_or_newline = [](char c) { return c == '\t' || c == '\n' || c == '\r'; };
@@ -246,7 +355,8 @@ std::string_view preprocess(std::string_view input, std::string& storage, std::s
 
 class Parser {
  public:
-  Parser(std::string_view input, const Url* base) : base_(base) {
+  // Parses into `url`, a default Url.
+  Parser(std::string_view input, const Url* base, Url& url) : base_(base), url_(url) {
     std::size_t non_ascii = 0;
     input_ = preprocess(input, storage_, non_ascii);
     // The serialization is about the input's size: plus two bytes for each
@@ -257,7 +367,8 @@ class Parser {
                  (base ? base->href_.size() : 0) + 16);
   }
 
-  std::expected<Url, ParseError> run();
+  // The parser's failure, or nullopt once `url` holds the URL.
+  std::optional<ParseError> run();
 
  private:
   static constexpr std::size_t none = Url::none;
@@ -283,42 +394,50 @@ class Parser {
   // ordinary) up to, not including, the next byte in `stop`, or the end. The
   // caller handles the run as the state would byte by byte and then calls
   // `skip` with it.
-  [[nodiscard]] std::string_view run_until(const ByteSet& stop) const noexcept {
-    const std::size_t n = input_.size();
-    const char* in = input_.data();
-    std::size_t q = p_ + 1;
-    // OPTIMIZATION: eight bytes at a time, with one branch, while none of
-    // them ends the run.
-    while (q + 8 <= n && (stop.bit(in[q]) | stop.bit(in[q + 1]) | stop.bit(in[q + 2]) |
-                          stop.bit(in[q + 3]) | stop.bit(in[q + 4]) | stop.bit(in[q + 5]) |
-                          stop.bit(in[q + 6]) | stop.bit(in[q + 7])) == 0)
-      q += 8;
-    while (q < n && !stop(in[q])) ++q;
+  template <const StopSet& Stops>
+  [[nodiscard]] std::string_view run_until() const noexcept {
+    const std::size_t q = find_stop<Stops>(input_, p_ + 1);
     return input_at(p_, q - p_);
   }
   // Leave the pointer on the run's last byte; the loop steps past it.
   void skip(std::string_view run) noexcept { p_ += run.size() - 1; }
+  // Appends `count` bytes that `write` writes from the pointer it is given.
+  // NOTE: GCC 12's resize_and_overwrite hands its callback the new capacity
+  // in place of the new size when the string grows; so the sizes here are
+  // this function's own.
+  template <typename Write>
+  void append_written(std::size_t count, Write&& write) {
+    const std::size_t from = out_.size();
+    out_.resize_and_overwrite(from + count, [&](char* to, std::size_t /*capacity*/) {
+      write(to + from);
+      return from + count;
+    });
+  }
   // The run from the pointer (a byte the state has already found ordinary)
   // up to the next byte that ends it, UTF-8 percent-encoded into the
   // serialization as the state would do byte by byte; the pointer is left on
   // the run's last byte.
-  void encode_run(const EncodedRun& run) {
+  template <const EncodedRun& Run, const StopSet& Stops>
+  void encode_run() {
     const auto* in = reinterpret_cast<const unsigned char*>(input_.data());
     const std::size_t n = input_.size();
-    const auto kind = [&](std::size_t k) -> unsigned { return run.kind[in[k]]; };
     std::size_t start = p_, i = p_;
     for (;;) {
-      // OPTIMIZATION: eight bytes at a time, with one branch, while none of
-      // them is encoded or ends the run (most bytes of an address).
-      while (i + 8 <= n && (kind(i) | kind(i + 1) | kind(i + 2) | kind(i + 3) | kind(i + 4) |
-                            kind(i + 5) | kind(i + 6) | kind(i + 7)) == 0)
-        i += 8;
-      while (i < n && kind(i) == 0) ++i;
-      if (i == n || kind(i) == EncodedRun::ends) break;
+      i = find_stop<Stops>(input_, i);
+      if (i == n || Run.kind[in[i]] == EncodedRun::ends) break;
       out_.append(input_.data() + start, i - start);
-      const char escape[3] = {'%', hex_upper[in[i] >> 4], hex_upper[in[i] & 0x0F]};
-      out_.append(escape, 3);
-      start = ++i;
+      // OPTIMIZATION: the encoded bytes that follow one another (those of
+      // a non-ASCII code point, say) written at once.
+      std::size_t end = i + 1;
+      while (end < n && Run.kind[in[end]] == EncodedRun::encoded) ++end;
+      append_written(3 * (end - i), [&](char* w) {
+        for (std::size_t k = i; k < end; ++k, w += 3) {
+          w[0] = '%';
+          w[1] = hex_upper[in[k] >> 4];
+          w[2] = hex_upper[in[k] & 0x0F];
+        }
+      });
+      start = i = end;
     }
     out_.append(input_.data() + start, i - start);
     p_ = i - 1;
@@ -337,8 +456,9 @@ class Parser {
 
   // Sets the scheme; nothing but the scheme has been written yet.
   void set_scheme(std::string_view scheme) {
-    special_ = is_special_scheme(scheme);
-    file_ = scheme == "file";
+    default_port_ = detail::special_scheme_port_number(scheme);
+    file_ = detail::scheme_number(scheme) == detail::scheme_number("file");
+    special_ = file_ || default_port_ != 0;
     if (scheme.data() != out_.data()) out_.assign(scheme);
     url_.scheme_end_ = out_.size();
     out_ += ':';
@@ -356,7 +476,7 @@ class Parser {
   }
   // Sets the host, or replaces the one already written (the file states do):
   // nothing after the host has been written yet.
-  void set_host(Host host) {
+  void set_host(Host&& host) {
     if (host_written_) {
       out_.resize(url_.host_start_);
     } else {
@@ -452,21 +572,20 @@ class Parser {
       state_ = State::fragment;
     }
   }
-  static std::unexpected<ParseError> failure(const char* message) {
-    return std::unexpected(ParseError{message});
-  }
-  std::expected<Url, ParseError> finish();
+  static ParseError failure(const char* message) { return ParseError{message}; }
+  void finish();
 
   std::string storage_;  // the preprocessed input, when it differs from the input
   std::string_view input_;
   const Url* base_;
-  Url url_;
+  Url& url_;
   std::string& out_ = url_.href_;  // the serialization being written
   std::size_t p_ = 0;
   State state_ = State::scheme_start;
   std::size_t buffer_start_ = none;
   std::size_t segment_start_ = 0;  // the '/' of the path segment being written
   std::uint32_t port_ = 0;         // the port state's digits, saturated above 65535
+  std::uint16_t default_port_ = 0;  // url_'s scheme's default port, 0 for none
   bool special_ = false;           // whether url_'s scheme is special
   bool file_ = false;              // whether url_'s scheme is "file"
   bool authority_started_ = false, host_written_ = false, path_started_ = false;
@@ -474,7 +593,7 @@ class Parser {
   bool at_sign_seen_ = false, inside_brackets_ = false, password_token_seen_ = false;
 };
 
-std::expected<Url, ParseError> Parser::run() {
+std::optional<ParseError> Parser::run() {
   for (;; ++p_) {
     const char ch = c();
     switch (state_) {
@@ -490,12 +609,13 @@ std::expected<Url, ParseError> Parser::run() {
 
       case State::scheme:
         if (!at_eof() && is_scheme_code_point(ch)) {
-          // The rest of the scheme at once.
+          // The rest of the scheme at once, lower-cased as it is written.
           std::size_t q = p_ + 1;
           while (q < input_.size() && is_scheme_code_point(input_[q])) ++q;
-          const std::size_t from = out_.size();
-          out_.append(input_at(p_, q - p_));
-          for (std::size_t i = from; i < out_.size(); ++i) out_[i] = ascii::to_lower(out_[i]);
+          const std::string_view run = input_at(p_, q - p_);
+          append_written(run.size(), [&](char* w) {
+            for (const char b : run) *w++ = ascii::to_lower(b);
+          });
           p_ = q - 1;
         } else if (ch == ':' && !at_eof()) {
           set_scheme(out_);
@@ -629,7 +749,7 @@ std::expected<Url, ParseError> Parser::run() {
           buffer_clear();
           state_ = State::host;
         } else {
-          const auto run = run_until(special() ? authority_end_special : authority_end);
+          const auto run = special() ? run_until<authority_end_special>() : run_until<authority_end>();
           buffer_append(run);
           skip(run);
         }
@@ -639,14 +759,14 @@ std::expected<Url, ParseError> Parser::run() {
         if (ch == ':' && !inside_brackets_ && !at_eof()) {
           if (buffer_empty()) return failure("host missing");
           auto host = parse_host(buffer(), !special());
-          if (!host) return std::unexpected(std::move(host.error()));
+          if (!host) return std::move(host.error());
           set_host(std::move(*host));
           buffer_clear();
           state_ = State::port;
         } else if (is_end_of_authority()) {
           if (special() && buffer_empty()) return failure("host missing");
           auto host = parse_host(buffer(), !special());
-          if (!host) return std::unexpected(std::move(host.error()));
+          if (!host) return std::move(host.error());
           set_host(std::move(*host));
           buffer_clear();
           state_ = State::path_start;
@@ -655,7 +775,7 @@ std::expected<Url, ParseError> Parser::run() {
           inside_brackets_ = ch == '[';
           buffer_append(input_at(p_, 1));
         } else {
-          const auto run = run_until(special() ? host_end_special : host_end);
+          const auto run = special() ? run_until<host_end_special>() : run_until<host_end>();
           buffer_append(run);
           skip(run);
         }
@@ -670,7 +790,7 @@ std::expected<Url, ParseError> Parser::run() {
             if (port_ > 65535) return failure("port out of range");
             const auto value = static_cast<std::uint16_t>(port_);
             // The scheme's default port is not kept.
-            if (special_scheme_port(url_.scheme()) != value) set_port(value);
+            if (default_port_ == 0 || default_port_ != value) set_port(value);
             buffer_clear();
           }
           state_ = State::path_start;
@@ -687,7 +807,7 @@ std::expected<Url, ParseError> Parser::run() {
           state_ = State::file_slash;
         } else if (base_ != nullptr && base_->scheme() == "file") {
           // The base's host, path and query.
-          if (base_->host_) set_host(*base_->host_);
+          if (base_->host_) set_host(Host(*base_->host_));
           if (ch != '?' && ch != '#' && !at_eof()) {
             // The query becomes null (it is never copied).
             if (!starts_with_windows_drive_letter(from_pointer())) {
@@ -711,7 +831,7 @@ std::expected<Url, ParseError> Parser::run() {
           state_ = State::file_host;
         } else {
           if (base_ != nullptr && base_->scheme() == "file") {
-            if (base_->host_) set_host(*base_->host_);
+            if (base_->host_) set_host(Host(*base_->host_));
             const auto base_segments = base_->path_segments();
             if (!starts_with_windows_drive_letter(from_pointer()) && !base_segments.empty() &&
                 is_normalized_windows_drive_letter(base_segments[0])) {
@@ -740,7 +860,7 @@ std::expected<Url, ParseError> Parser::run() {
             state_ = State::path_start;
           } else {
             auto host = parse_host(buffer, !special());
-            if (!host) return std::unexpected(std::move(host.error()));
+            if (!host) return std::move(host.error());
             const auto* domain = std::get_if<Domain>(&*host);
             if (domain != nullptr && domain->name == "localhost") {
               set_host(EmptyHost{});
@@ -771,34 +891,45 @@ std::expected<Url, ParseError> Parser::run() {
         }
         break;
 
-      case State::path: {
-        if (!segment_open_) open_segment();
-        const bool slash = !at_eof() && (ch == '/' || (special() && ch == '\\'));
-        if (at_eof() || slash || ch == '?' || ch == '#') {
-          // The buffer is the segment written since its '/'.
-          const std::string_view buffer = std::string_view(out_).substr(segment_start_ + 1);
-          if (is_double_dot(buffer)) {
-            out_.resize(segment_start_);
-            shorten_path();
-            if (!slash) out_ += '/';  // an empty last segment
-          } else if (is_single_dot(buffer)) {
-            out_.resize(slash ? segment_start_ : segment_start_ + 1);
-          } else if (file_ && segment_start_ == url_.path_start_ && is_windows_drive_letter(buffer)) {
-            out_[segment_start_ + 2] = ':';
+      case State::path:
+        // OPTIMIZATION: one segment after another in this loop rather than
+        // each through the state dispatch; it leaves the pointer where the
+        // path ends (the end of the input, a '?' or a '#').
+        for (;;) {
+          if (!segment_open_) open_segment();
+          const char b = c();
+          const bool slash = !at_eof() && (b == '/' || (special() && b == '\\'));
+          if (at_eof() || slash || b == '?' || b == '#') {
+            // The buffer is the segment written since its '/'.
+            const std::string_view buffer = std::string_view(out_).substr(segment_start_ + 1);
+            if (is_double_dot(buffer)) {
+              out_.resize(segment_start_);
+              shorten_path();
+              if (!slash) out_ += '/';  // an empty last segment
+            } else if (is_single_dot(buffer)) {
+              out_.resize(slash ? segment_start_ : segment_start_ + 1);
+            } else if (file_ && segment_start_ == url_.path_start_ && is_windows_drive_letter(buffer)) {
+              out_[segment_start_ + 2] = ':';
+            }
+            segment_open_ = false;
+            if (!slash) {
+              if (b == '?' && !at_eof()) {
+                begin_query();
+                state_ = State::query;
+              } else if (b == '#' && !at_eof()) {
+                begin_fragment();
+                state_ = State::fragment;
+              }
+              break;
+            }
+          } else if (special()) {
+            encode_run<path_run_special, path_stops_special>();
+          } else {
+            encode_run<path_run, path_stops>();
           }
-          segment_open_ = false;
-          if (ch == '?' && !at_eof()) {
-            begin_query();
-            state_ = State::query;
-          } else if (ch == '#' && !at_eof()) {
-            begin_fragment();
-            state_ = State::fragment;
-          }
-        } else {
-          encode_run(special() ? path_run_special : path_run);
+          ++p_;
         }
         break;
-      }
 
       case State::opaque_path:
         if (at_eof()) break;
@@ -814,7 +945,7 @@ std::expected<Url, ParseError> Parser::run() {
           const auto rest = remaining();
           out_ += (rest.starts_with('?') || rest.starts_with('#')) ? "%20" : " ";
         } else {
-          encode_run(opaque_path_run);
+          encode_run<opaque_path_run, opaque_path_stops>();
         }
         break;
 
@@ -827,13 +958,17 @@ std::expected<Url, ParseError> Parser::run() {
             state_ = State::fragment;
           }
         } else {
-          encode_run(special() ? special_query_run : query_run);
+          if (special()) {
+            encode_run<special_query_run, special_query_stops>();
+          } else {
+            encode_run<query_run, query_stops>();
+          }
         }
         break;
 
       case State::fragment:
         if (!at_eof()) {  // the fragment runs to the end of the input
-          encode_run(fragment_run);
+          encode_run<fragment_run, fragment_stops>();
         }
         break;
     }
@@ -841,10 +976,11 @@ std::expected<Url, ParseError> Parser::run() {
     // pointer back onto the input: the parser is done.
     if (p_ == input_.size()) break;
   }
-  return finish();
+  finish();
+  return std::nullopt;
 }
 
-std::expected<Url, ParseError> Parser::finish() {
+void Parser::finish() {
   start_path();  // an empty path
   // The URL serializer's step 3: with no host, a path of more than one
   // segment whose first is empty gets "/." before it, so that it is not read
@@ -856,11 +992,14 @@ std::expected<Url, ParseError> Parser::finish() {
     if (url_.fragment_start_ != none) url_.fragment_start_ += 2;
   }
   if (!url_.host_) url_.username_end_ = url_.host_start_ = url_.host_end_ = url_.path_start_;
-  return std::move(url_);
 }
 
 std::expected<Url, ParseError> parse(std::string_view input, const Url* base) {
-  return Parser(input, base).run();
+  // OPTIMIZATION: the URL is written where the caller receives it, so that
+  // it is never moved; one return of one object lets the compiler elide it.
+  std::expected<Url, ParseError> result;
+  if (auto error = Parser(input, base, *result).run()) result = std::unexpected(std::move(*error));
+  return result;
 }
 
 }  // namespace talvo::url

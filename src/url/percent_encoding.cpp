@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "base/ascii.hpp"
 
@@ -141,12 +142,22 @@ std::string utf8_sanitize(std::string_view bytes) {
 }
 
 bool is_valid_utf8(std::string_view bytes) noexcept {
-  while (!bytes.empty() && static_cast<unsigned char>(bytes.front()) < 0x80) bytes.remove_prefix(1);
-  while (!bytes.empty()) {
+  const char* data = bytes.data();
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+  while (i < n) {
+    // OPTIMIZATION: ASCII eight bytes at a time; only the other sequences
+    // are decoded.
+    for (std::uint64_t word = 0; i + 8 <= n; i += 8) {
+      std::memcpy(&word, data + i, 8);
+      if ((word & 0x8080808080808080u) != 0) break;
+    }
+    while (i < n && static_cast<unsigned char>(data[i]) < 0x80) ++i;
+    if (i == n) break;
     std::size_t bad = 1;
-    const auto n = utf8_sequence(bytes, bad);
-    if (n == 0) return false;
-    bytes.remove_prefix(n);
+    const auto length = utf8_sequence(bytes.substr(i), bad);
+    if (length == 0) return false;
+    i += length;
   }
   return true;
 }

@@ -17,32 +17,6 @@ std::string decimal(unsigned value) {
 
 }  // namespace
 
-std::optional<std::uint16_t> special_scheme_port(std::string_view scheme) noexcept {
-  // OPTIMIZATION: told apart by length first.
-  switch (scheme.size()) {
-    case 2:
-      if (scheme == "ws") return 80;
-      break;
-    case 3:
-      if (scheme == "wss") return 443;
-      if (scheme == "ftp") return 21;
-      break;
-    case 4:
-      if (scheme == "http") return 80;
-      break;
-    case 5:
-      if (scheme == "https") return 443;
-      break;
-    default:
-      break;
-  }
-  return std::nullopt;
-}
-
-bool is_special_scheme(std::string_view scheme) noexcept {
-  return scheme == "file" || special_scheme_port(scheme).has_value();
-}
-
 bool Url::is_special() const noexcept { return is_special_scheme(scheme()); }
 
 std::optional<std::uint16_t> Url::default_port() const noexcept {

@@ -26,9 +26,47 @@ inline bool operator==(const EmptyHost&, const EmptyHost&) { return true; }
 using Host = std::variant<Domain, Ipv4, Ipv6, OpaqueHost, EmptyHost>;
 
 // Special schemes (ftp, file, http, https, ws, wss) and their default ports
-// (file has none).
-[[nodiscard]] bool is_special_scheme(std::string_view scheme) noexcept;
-[[nodiscard]] std::optional<std::uint16_t> special_scheme_port(std::string_view scheme) noexcept;
+// (file has none). Inline: the parser asks once per URL.
+namespace detail {
+// A scheme of at most seven bytes as one number: its bytes, and its length
+// in the highest byte; every longer one is the same number, all ones.
+constexpr std::uint64_t scheme_number(std::string_view scheme) noexcept {
+  if (scheme.size() > 7) return ~std::uint64_t{0};
+  std::uint64_t n = static_cast<std::uint64_t>(scheme.size()) << 56;
+  for (std::size_t k = 0; k < scheme.size(); ++k)
+    n |= static_cast<std::uint64_t>(static_cast<unsigned char>(scheme[k])) << (8 * k);
+  return n;
+}
+// The default port, or 0 for file and for a scheme that is not special.
+// OPTIMIZATION: each special scheme is one number, read a byte at a time
+// (the parser asks right after writing the scheme byte by byte, where a
+// wider read would wait for those writes); a plain integer is returned in a
+// register where the optional would go through memory.
+[[nodiscard]] constexpr std::uint16_t special_scheme_port_number(std::string_view scheme) noexcept {
+  if (scheme.size() < 2 || scheme.size() > 5) return 0;
+  switch (scheme_number(scheme)) {
+    case scheme_number("ws"):
+    case scheme_number("http"):
+      return 80;
+    case scheme_number("wss"):
+    case scheme_number("https"):
+      return 443;
+    case scheme_number("ftp"):
+      return 21;
+    default:
+      return 0;
+  }
+}
+static_assert(special_scheme_port_number("https") == 443 &&
+              special_scheme_port_number(std::string_view("ws\0", 3)) == 0);
+}  // namespace detail
+[[nodiscard]] constexpr std::optional<std::uint16_t> special_scheme_port(std::string_view scheme) noexcept {
+  if (const auto port = detail::special_scheme_port_number(scheme); port != 0) return port;
+  return std::nullopt;
+}
+[[nodiscard]] constexpr bool is_special_scheme(std::string_view scheme) noexcept {
+  return scheme == "file" || special_scheme_port(scheme).has_value();
+}
 
 // The serialisation of a host (IPv6 in brackets, compressed).
 std::string serialize_host(const Host& host);
@@ -51,6 +89,11 @@ std::expected<Url, ParseError> parse(std::string_view input, const Url* base = n
 // that buffer and at most the host's name.
 class Url {
  public:
+  // An empty record. OPTIMIZATION: user-provided, so that a value-initialized
+  // Url (as std::expected makes one) gets its members' initializers only,
+  // without the whole record being zeroed first.
+  Url() noexcept {}  // NOLINT(modernize-use-equals-default)
+
   // Accessors over the URL record; views into this Url.
   [[nodiscard]] std::string_view scheme() const noexcept { return part(0, scheme_end_); }  // no ":"
   [[nodiscard]] std::string_view username() const noexcept;
@@ -70,7 +113,8 @@ class Url {
   [[nodiscard]] std::optional<std::uint16_t> port_or_default() const noexcept;
 
   // Serialisations, as the URL API of a browser reports them.
-  [[nodiscard]] std::string href() const { return href_; }  // the URL serializer
+  // The URL serializer's output, kept by the record: no copy is made.
+  [[nodiscard]] const std::string& href() const noexcept { return href_; }
   [[nodiscard]] std::string origin() const;     // the serialisation of origin_of(*this) (url/origin.hpp)
   [[nodiscard]] std::string pathname() const { return std::string(path_view()); }  // the URL path serializer
   [[nodiscard]] std::string host_text() const;  // "host" getter: host[:port]

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "url/percent_encoding.hpp"
 #include "url/url.hpp"
 
 namespace talvo::url {
@@ -109,6 +110,8 @@ TEST(UrlParser, ReadsBytesThatAreNoUtf8AsReplacementCharacters) {
       {"https://a/#\xED\xA0\x80", "https://a/#%EF%BF%BD%EF%BF%BD%EF%BF%BD"},  // a surrogate
       {"https://a/\xF0\x9F\x98", "https://a/%EF%BF%BD"},  // truncated: one maximal subpart
       {"sc:\xC0\xAF", "sc:%EF%BF%BD%EF%BF%BD"},           // overlong
+      // Five bytes that become 45: more than the serialization first holds.
+      {"C:\xFF\xFF\xFF\xFF\xFF", "c:%EF%BF%BD%EF%BF%BD%EF%BF%BD%EF%BF%BD%EF%BF%BD"},
       {"https://a\xFF" "b/", std::nullopt},                // U+FFFD is no valid host
       {"https://a%FFb/", std::nullopt},
       {std::string("https://a/\0b", 12), "https://a/%00b"},
@@ -189,6 +192,39 @@ TEST(UrlParser, ExposesTheRecordsComponents) {
     EXPECT_EQ(url->query(), query) << input;
   }
   EXPECT_EQ(parse("c", &*base)->href(), "https://u@h:8/a/c");
+}
+
+// The parser reads its components in blocks of bytes; a byte that ends a
+// component, is encoded or is removed is found wherever it falls in a block
+// and however long the input is.
+TEST(UrlParser, FindsEveryByteWhereverItFalls) {
+  const std::string bytes[] = {" ", "\"", "^", "{", "'", "`", "\x7F", "\x01", "\xC3\xA9"};
+  for (std::size_t k = 0; k < 40; ++k) {
+    const std::string pad(k, 'a');
+    for (const auto& b : bytes) {
+      const std::string input = "https://h/" + pad + b + "/x?" + pad + b + "#" + pad + b + "z";
+      const auto url = parse(input);
+      ASSERT_TRUE(url.has_value()) << input;
+      EXPECT_EQ(url->href(), "https://h/" + pad + percent_encode(b, EncodeSet::path) + "/x?" + pad +
+                                 percent_encode(b, EncodeSet::special_query) + "#" + pad +
+                                 percent_encode(b, EncodeSet::fragment) + "z")
+          << input;
+      const std::string opaque = "sc:" + pad + b + "x?" + pad + b + "z";
+      EXPECT_EQ(parse(opaque)->href(), "sc:" + pad + percent_encode(b, EncodeSet::c0_control) + "x?" + pad +
+                                           percent_encode(b, EncodeSet::query) + "z")
+          << opaque;
+    }
+    // Where the host, the credentials and the path end.
+    EXPECT_EQ(parse("https://" + pad + "H:8/" + pad)->href(), "https://" + pad + "h:8/" + pad);
+    EXPECT_EQ(parse("https://" + pad + "@h/")->username(), pad);
+    EXPECT_EQ(parse("https://h/" + pad + "\\" + pad + "#")->pathname(), "/" + pad + "/" + pad);
+    EXPECT_EQ(parse("https://h/" + pad + "\xFF")->href(), "https://h/" + pad + "%EF%BF%BD") << k;
+    // A tab or newline anywhere goes; spaces at either end are stripped.
+    std::string one_tab = "https://h/" + std::string(40, 'a');
+    one_tab.insert(10 + k, "\t");
+    EXPECT_EQ(parse(one_tab)->href(), "https://h/" + std::string(40, 'a')) << k;
+    EXPECT_EQ(parse("  https://h/" + pad + "\nb ")->href(), "https://h/" + pad + "b") << k;
+  }
 }
 
 }  // namespace
