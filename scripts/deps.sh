@@ -27,7 +27,7 @@ packages=(
   chromium
   # the Linux program: GTK 3 and the web engine (with its sandbox), and its
   # headless run (session bus, closing the window like a user)
-  libgtk-3-dev libwebkit2gtk-4.1-dev bubblewrap xdg-dbus-proxy dbus-daemon python3-xlib
+  libgtk-3-dev libwebkit2gtk-4.1-dev libsqlite3-dev bubblewrap xdg-dbus-proxy dbus-daemon python3-xlib
   # its spell checking (the engine's enchant reads hunspell dictionaries),
   # and its accessibility tree as a screen reader reads it (AT-SPI)
   hunspell-en-us at-spi2-core gir1.2-atspi-2.0 python3-gi

@@ -8,7 +8,7 @@ search with exact, case-sensitive comparison) and the CSP hash lists. A
 generated header carries the nonce placeholder texts, so that document
 authors, this script and the policy completion share one definition.
 
-Usage: gen_documents.py --brotli BROTLI --input DIR --source OUT.cpp --header OUT.hpp
+Usage: gen_documents.py --brotli BROTLI --input DIR [--exclude NAME]... --source OUT.cpp --header OUT.hpp
 """
 
 import argparse
@@ -73,8 +73,8 @@ def span_of(name: str, entries: list) -> str:
     return name if entries else "{}"
 
 
-def generate_source(folder: pathlib.Path, brotli: str, source_name: str) -> str:
-    files = sorted(p for p in folder.rglob("*") if p.is_file())
+def generate_source(folder: pathlib.Path, brotli: str, source_name: str, exclude=()) -> str:
+    files = sorted(p for p in folder.rglob("*") if p.is_file() and p.relative_to(folder).as_posix() not in exclude)
     documents = []
     for path in files:
         key = document_key(pathlib.PurePosixPath(path.relative_to(folder).as_posix()))
@@ -149,13 +149,15 @@ def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--brotli", required=True)
     parser.add_argument("--input", required=True, type=pathlib.Path)
+    parser.add_argument("--exclude", action="append", default=[],
+                        help="a file of the folder (its relative path) the table leaves out; repeatable")
     parser.add_argument("--source", required=True, type=pathlib.Path)
     parser.add_argument("--header", required=True, type=pathlib.Path)
     args = parser.parse_args()
     if not args.input.is_dir():
         sys.exit("gen_documents: %s is not a folder" % args.input)
     write(args.header, generate_header())
-    write(args.source, generate_source(args.input, args.brotli, args.input.name + "/"))
+    write(args.source, generate_source(args.input, args.brotli, args.input.name + "/", set(args.exclude)))
 
 
 if __name__ == "__main__":

@@ -53,6 +53,11 @@ LoadFailure classify_load_error(std::string_view domain, int code) {
   return network ? LoadFailure::network : LoadFailure::other;
 }
 
+LoadFailure classify_top_level_answer(const TopLevelAnswer& answer) {
+  const bool error_status = answer.status >= 400;
+  return error_status && answer.header_lines == 0 ? LoadFailure::network : LoadFailure::other;
+}
+
 NoticePass::NoticePass(std::string_view notice_address) {
   if (auto parsed = url::parse(notice_address)) notice_ = std::move(*parsed);
 }

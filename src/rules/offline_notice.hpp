@@ -5,6 +5,7 @@
 // to a service address, used up by the very next navigation.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -29,6 +30,23 @@ enum class LoadFailure {
 // domain's name (the quark's text) and the code within that domain.
 [[nodiscard]] LoadFailure classify_load_error(std::string_view domain, int code);
 
+// The answer a top-level navigation got, as the Linux engine shows it
+// before the page is made from it: its HTTP status and how many header
+// lines it carries.
+struct TopLevelAnswer {
+  unsigned status = 0;
+  std::size_t header_lines = 0;
+};
+
+// Whether an answer is the service's own page or stands for a network that
+// did not reach the service. A proxy that refuses the tunnel (an empty 502
+// to CONNECT, say) reaches the page's request as a bare status: the HTTP
+// layer keeps the proxy's headers on the tunnel request, so the answer has
+// no header line at all, and no load failure follows. Every answer that
+// came from the service through the tunnel carries the headers the service
+// sent (its error pages too), so it is shown as it is.
+[[nodiscard]] LoadFailure classify_top_level_answer(const TopLevelAnswer& answer);
+
 class NoticePass {
  public:
   // `notice_address` is the notice page's address as the web view reports
@@ -47,6 +65,13 @@ class NoticePass {
   // else is decided by `navigation_check`.
   [[nodiscard]] bool check(std::string_view address, const NavigationRule& rule,
                            std::span<const NavigationRule> module_hooks);
+
+  // Arms the pass for the program's own decision to show the page (not a
+  // failed load's); false when the page's address did not parse.
+  bool arm() noexcept {
+    armed_ = notice_.has_value();
+    return armed_;
+  }
 
   void disarm() noexcept { armed_ = false; }
   [[nodiscard]] bool armed() const noexcept { return armed_; }

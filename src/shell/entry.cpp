@@ -22,7 +22,7 @@ int run_main(AppBuilder builder, const ContextFactory& context, const PlatformFa
 
   Result<std::unique_ptr<Application>> app = std::move(builder).assemble(std::move(ctx), platform);
   if (!app) {
-    write_stderr(assembly_error_report(app.error()));
+    report_failure(assembly_error_report(app.error()));
     return exit_assembly_error;
   }
   const int code = (*app)->run();

@@ -1,13 +1,30 @@
 #include "shell/process.hpp"
 
+#include <atomic>
 #include <exception>
 #include <string>
+#include <thread>
 
 #include "shell/error_reports.hpp"
 
 namespace talvo::shell {
 namespace {
 thread_local std::string report_name = "<unnamed>";
+
+std::atomic<FailureDisplay> failure_display{nullptr};
+std::atomic<std::thread::id> failure_display_thread{};
+
+}  // namespace
+
+void show_failures_with(FailureDisplay display) noexcept {
+  failure_display_thread.store(std::this_thread::get_id());
+  failure_display.store(display);
+}
+
+void report_failure(std::string_view text) noexcept {
+  write_stderr(text);
+  const FailureDisplay display = failure_display.load();
+  if (display && failure_display_thread.load() == std::this_thread::get_id()) display(text);
 }
 
 void set_thread_name_for_reports(std::string_view name) noexcept {
@@ -38,7 +55,7 @@ void fatal_uncaught_exception(const std::source_location& where) noexcept {
 
 void fatal(std::string_view message, const std::source_location& where) noexcept {
   try {
-    write_stderr(fatal_report(report_name, where, message));
+    report_failure(fatal_report(report_name, where, message));
   } catch (...) {
     // Nothing more can be reported; the exit code still tells.
   }

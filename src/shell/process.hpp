@@ -10,6 +10,18 @@ namespace talvo::shell {
 // Writes UTF-8 text to standard error; without one the text is dropped.
 void write_stderr(std::string_view text) noexcept;
 
+// A failure that ends the program is also shown to the person at the
+// display, with the same text as on standard error, before the process
+// ends: the platform registers how, once its display is open. Failures are
+// shown only on the thread that registered it (the toolkit's own thread);
+// elsewhere standard error alone carries them.
+using FailureDisplay = void (*)(std::string_view text) noexcept;
+void show_failures_with(FailureDisplay display) noexcept;
+
+// Writes a failure that ends the program to standard error and shows it
+// with the registered display.
+void report_failure(std::string_view text) noexcept;
+
 // Ends the process at once with the exit code.
 [[noreturn]] void end_process(int code) noexcept;
 

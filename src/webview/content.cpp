@@ -29,6 +29,7 @@ void WebViewContent::add_to(webview::WebViewOptions& options, const std::string&
     serving->handle(std::move(request), std::move(respond));
   };
   options.offline_notice = local::scheme_origin(local::scheme_name, transport) + "/";
+  options.process_ended_page = local::scheme_origin(local::scheme_name, transport) + "/process-ended";
   options.custom_schemes[std::string(local::ipc_scheme_name)] = bridge_.scheme_handler(window_label, webview_label);
   options.web_message_handler = bridge_.message_handler(window_label, webview_label);
   for (std::string& script : bridge_.initialization_scripts(window_label, webview_label)) {

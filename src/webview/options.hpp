@@ -49,6 +49,9 @@ struct WebViewOptions {
   // an address the navigation rule accepts fails for a network reason: the
   // address as the web view navigates to it. None: the engine's page stays.
   std::optional<std::string> offline_notice;
+  // Shown when the page's process keeps ending and the web view stops
+  // loading the page again (an engine that reloads by itself ignores it).
+  std::optional<std::string> process_ended_page;
 };
 
 }  // namespace talvo::webview

@@ -2,8 +2,10 @@
 
 #include "shell/error_reports.hpp"
 #include "shell/gtk/application_name.hpp"
+#include "shell/gtk/failure_dialog.hpp"
 #include "shell/gtk/run_loop.hpp"
 #include "shell/platform.hpp"
+#include "shell/process.hpp"
 #include "window/gtk/native_window.hpp"
 
 namespace talvo::shell {
@@ -13,6 +15,8 @@ Result<Platform> create_native_platform() {
   if (!gtk_init_check(nullptr, nullptr)) {
     return std::unexpected(runtime_error("failed to open the display (is DISPLAY or WAYLAND_DISPLAY set?)"));
   }
+  // From here on a failure that ends the program is shown, too.
+  show_failures_with(&gtk::show_failure_dialog);
   Platform p;
   p.run_loop = std::make_unique<gtk::RunLoop>();
   p.windows = std::make_unique<talvo::window::gtk::WindowPlatform>();

@@ -10,9 +10,11 @@
 #include "base/error.hpp"
 #include "webview/background.hpp"
 #include "webview/engine_settings.hpp"
+#include "webview/user_folders.hpp"
+#include "webview/webkitgtk/accessibility_bus.hpp"
+#include "webview/webkitgtk/profile_store.hpp"
 #include "webview/webkitgtk/spell_checking.hpp"
 #include "webview/webkitgtk/uri_scheme.hpp"
-#include "webview/user_folders.hpp"
 
 namespace talvo::webkitgtk {
 
@@ -55,6 +57,7 @@ Result<webview::folders::ProfileFolders> prepare_profile(std::string_view identi
 WebView::~WebView() {
   permissions_.reset();
   signals_.clear();
+  recovery_.reset();
   view_ = {};
   content_ = {};
   context_ = {};
@@ -76,14 +79,12 @@ Result<void> WebView::perform(webview::CreationStep step) {
     case CreationStep::profile_folder:
       return prepare_profile_folder();
     case CreationStep::environment:
-      create_context();
-      return {};
+      return create_context();
     case CreationStep::custom_schemes:
       register_schemes();
       return {};
     case CreationStep::message_channel:
-      create_channel();
-      return {};
+      return create_channel();
     case CreationStep::message_script:
       add_script(ipc_script);
       return {};
@@ -117,16 +118,20 @@ Result<void> WebView::prepare_profile_folder() {
   auto profile = prepare_profile(identifier_);
   if (!profile) return std::unexpected(std::move(profile).error());
   profile_ = std::move(*profile);
+  profile_warning_ = profile_write_problem(*profile_);
   return {};
 }
 
-void WebView::create_context() {
+Result<void> WebView::create_context() {
+  if (auto handed = hand_accessibility_bus_to_sandbox(); !handed) return handed;
   if (!profile_) {
     data_manager_ = Ref<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new_ephemeral());
   } else {
     data_manager_ = Ref<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
         "base-data-directory", profile_->data.c_str(), "base-cache-directory", profile_->cache.c_str(), nullptr));
     const std::string cookies = profile_->data + "/cookies.sqlite";
+    // A database the store cannot open would keep every new sign-in out.
+    set_aside_damaged_database(cookies);
     webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data_manager_.get()),
                                                  cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   }
@@ -135,19 +140,24 @@ void WebView::create_context() {
   webkit_web_context_set_sandbox_enabled(context_.get(), TRUE);
   enable_spell_checking(context_.get());
   signals_.emplace_back(context_.get(), "download-started", callback(&WebView::on_download_started), this);
+  return {};
 }
 
 void WebView::register_schemes() {
   for (const auto& [name, handler] : options_.custom_schemes) register_uri_scheme(context_.get(), name, handler);
 }
 
-void WebView::create_channel() {
+Result<void> WebView::create_channel() {
   content_ = Ref<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
   WebKitUserContentManager* content = content_.get();
+  auto rules = block_pings(content, profile_ ? std::optional(profile_->cache + "/content-rules") : std::nullopt);
+  if (!rules) return std::unexpected(std::move(rules).error());
+  content_rules_ = std::move(*rules);
   const std::string handler(message_handler_name);
   webkit_user_content_manager_register_script_message_handler(content, handler.c_str());
   const std::string signal = "script-message-received::" + handler;
   signals_.emplace_back(content, signal.c_str(), callback(&WebView::on_script_message), this);
+  return {};
 }
 
 void WebView::add_script(std::string_view source) {
@@ -192,6 +202,9 @@ void WebView::show_and_focus() {
 
 void WebView::connect_view_signals() {
   WebKitWebView* view = view_.get();
+  // Ahead of the navigation check, which it lets its own page pass.
+  recovery_ = std::make_unique<PageRecovery>(view, options_, notice_pass_);
+  if (profile_warning_) show_profile_warning(widget(), *std::exchange(profile_warning_, std::nullopt));
   signals_.emplace_back(view, "decide-policy", callback(&WebView::on_decide_policy), this);
   signals_.emplace_back(view, "create", callback(&WebView::on_create), this);
   signals_.emplace_back(view, "load-failed", callback(&WebView::on_load_failed), this);

@@ -12,13 +12,15 @@
 #include <string_view>
 #include <vector>
 
-#include "rules/offline_notice.hpp"
 #include "base/error.hpp"
+#include "rules/offline_notice.hpp"
 #include "sys/gtk/gobject.hpp"
 #include "webview/creation_steps.hpp"
 #include "webview/options.hpp"
 #include "webview/webkitgtk/permissions.hpp"
 #include "webview/user_folders.hpp"
+#include "webview/webkitgtk/content_filter.hpp"
+#include "webview/webkitgtk/page_recovery.hpp"
 
 namespace talvo::webkitgtk {
 
@@ -41,9 +43,9 @@ class WebView final : private webview::CreationBackend {
   }
   Result<void> perform(webview::CreationStep step) override;
   Result<void> prepare_profile_folder();
-  void create_context();
+  Result<void> create_context();
   void register_schemes();
-  void create_channel();
+  Result<void> create_channel();
   void add_script(std::string_view source);
   void create_settings();
   void create_view();
@@ -67,6 +69,9 @@ class WebView final : private webview::CreationBackend {
   GtkContainer* parent_ = nullptr;
   std::string identifier_;
   std::optional<webview::folders::ProfileFolders> profile_;
+  // What the user is told once the window shows, when the profile cannot
+  // be written (profile_store.cpp).
+  std::optional<std::string> profile_warning_;
   sys::gtk::Ref<WebKitSettings> settings_;
   // The way to the offline notice page; none without one.
   std::optional<rules::NoticePass> notice_pass_;
@@ -74,6 +79,9 @@ class WebView final : private webview::CreationBackend {
   sys::gtk::Ref<WebKitWebContext> context_;
   sys::gtk::Ref<WebKitUserContentManager> content_;
   sys::gtk::Ref<WebKitWebView> view_;
+  // Where the ping rule was compiled when the profile had no place for it.
+  TemporaryFolder content_rules_;
+  std::unique_ptr<PageRecovery> recovery_;  // connected ahead of the handlers below
   std::vector<sys::gtk::Signal> signals_;  // disconnected before the references above go
   std::unique_ptr<PermissionPrompts> permissions_;  // goes first
 };

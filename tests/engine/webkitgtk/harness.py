@@ -45,6 +45,7 @@ TITLE = "TALVO Desktop"
 TIMEOUT = 30.0
 SCREEN = (1920, 1080)
 SYSTEM_BUNDLE = Path("/etc/ssl/certs/ca-certificates.crt")
+SAME = 200  # differing pixels still counted as the same picture (text antialiasing)
 _NS_MARK = "TALVO_ENGINE_NAMESPACE"
 
 
@@ -218,6 +219,17 @@ class Window:
         prop = self.xwin.get_full_property(self._atom("_NET_WM_PID"), X.AnyPropertyType)
         return prop.value[0] if prop is not None else None
 
+    def is_dialog(self):
+        """Whether the window says it is a dialog (_NET_WM_WINDOW_TYPE); False
+        once it is gone."""
+        from Xlib import X
+        from Xlib.error import XError
+        try:
+            prop = self.xwin.get_full_property(self._atom("_NET_WM_WINDOW_TYPE"), X.AnyPropertyType)
+        except XError:
+            return False
+        return prop is not None and self._atom("_NET_WM_WINDOW_TYPE_DIALOG") in prop.value
+
     def transient_for(self):
         """The id of the window this one is transient for, or None."""
         from Xlib import X
@@ -349,15 +361,23 @@ class Session:
 
     # ---- the program ----
 
-    def start(self):
+    def start(self, env=None):
+        """Starts the program; `env` changes its environment (a value of
+        None removes the variable)."""
         run = len(self.apps)
+        environment = self.env()
+        for name, value in (env or {}).items():
+            if value is None:
+                environment.pop(name, None)
+            else:
+                environment[name] = value
         stderr_path = self.tmp / f"stderr-{run}.txt"
         stderr_path.touch()
         # The program's standard error apart from the session bus daemon's
         # own messages.
         with open(self.tmp / f"dbus-{run}.txt", "wb") as bus_log:
             popen = subprocess.Popen(["dbus-run-session", "--", "/bin/sh", "-c", 'exec "$0" 2>"$1"',
-                                      str(self.program), str(stderr_path)], env=self.env(),
+                                      str(self.program), str(stderr_path)], env=environment,
                                      cwd=self.home, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=bus_log, start_new_session=True)
         app = App(popen, stderr_path)
@@ -399,6 +419,35 @@ class Session:
             names = [w.title() for w in self.windows()]
             raise HarnessError(f"no window titled {title!r} within {timeout} s (mapped: {names})")
         return found[0]
+
+    def wait_dialog(self, timeout=TIMEOUT):
+        """The first mapped dialog window; None when none came in time."""
+        found = wait_until(lambda: [w for w in self.windows() if w.is_dialog()], timeout)
+        return found[0] if found else None
+
+    @staticmethod
+    def processes(app, name):
+        """The process ids of `app`'s descendants whose name (comm, at most 15
+        characters) is `name`: the program's helper processes, also those in
+        a sandbox of their own."""
+        parents, names = {}, {}
+        for entry in Path("/proc").iterdir():
+            try:
+                if entry.name.isdigit():
+                    stat = (entry / "stat").read_text()
+                    names[int(entry.name)] = stat[stat.index("(") + 1:stat.rindex(")")]
+                    parents[int(entry.name)] = int(stat[stat.rindex(")") + 2:].split()[1])
+            except (OSError, ValueError):
+                pass
+
+        def descends(pid):
+            while pid > 1:
+                pid = parents.get(pid, 0)
+                if pid == app.popen.pid:
+                    return True
+            return False
+
+        return [pid for pid, comm in names.items() if comm == name and descends(pid)]
 
     def close_window(self, window):
         """Asks the window to close as a window manager does for the close
@@ -452,6 +501,26 @@ class Session:
         subprocess.run(["convert", str(path), "-crop", f"{width}x{height}+{x}+{y}", "+repage", str(out)],
                        check=True, timeout=30)
         return out
+
+    def picture(self, window, name, like=None, least=3.0, timeout=15.0):
+        """The window's picture once it shows `like` (an earlier picture,
+        up to SAME differing pixels), or, without one, once it has stopped
+        changing and is no blank page, after at least `least` seconds (time
+        for a page to replace what is shown)."""
+        start, previous = time.monotonic(), None
+        while True:
+            shot = self.crop(self.screenshot(name), window, name)
+            waited = time.monotonic() - start
+            if like is not None and self.differing_pixels(like, shot) <= SAME:
+                return shot
+            if like is None and previous is not None and waited >= least and len(self.colours(shot)) > 1 \
+                    and self.differing_pixels(previous, shot) == 0:
+                return shot
+            if waited > timeout:
+                return shot
+            previous = shot.with_name(f"{name}-previous.png")
+            shot.replace(previous)
+            time.sleep(0.5)
 
     @staticmethod
     def differing_pixels(a, b):

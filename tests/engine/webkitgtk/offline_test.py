@@ -1,5 +1,6 @@
-"""When the service cannot be reached the window shows the program's own
-offline notice, with its title unchanged; a certificate failure keeps the
+"""When the service cannot be reached (the connection dropped, or the proxy
+refusing the tunnel) the window shows the program's own offline notice,
+with its title unchanged; a certificate failure keeps the
 engine's warning and an HTTP error status keeps the service's own page.
 
 What the window shows is compared with the notice page as this same engine
@@ -7,7 +8,6 @@ draws it when the test server serves the notice's markup, so the check needs
 no knowledge of fonts."""
 
 import os
-import time
 from pathlib import Path
 
 import harness
@@ -15,35 +15,15 @@ import harness
 harness.enter_namespace()
 
 NOTICE = Path(os.environ.get("TALVO_NOTICE_PAGE", Path(__file__).resolve().parents[3] / "bootstrap/index.html"))
-SAME = 200  # differing pixels still counted as the same picture (text antialiasing)
-
-
-def picture(s, win, name, like=None, least=3.0, timeout=15.0):
-    """The window's picture once it shows `like` (an earlier picture), or,
-    without one, once it has stopped changing and is no blank page, after
-    at least `least` seconds (time for a notice to replace what is shown).
-    There is no report to wait for: the notice's policy lets no script
-    reach the network."""
-    start, previous = time.monotonic(), None
-    while True:
-        shot = s.crop(s.screenshot(name), win, name)
-        waited = time.monotonic() - start
-        if like is not None and s.differing_pixels(like, shot) <= SAME:
-            return shot
-        if like is None and previous is not None and waited >= least and len(s.colours(shot)) > 1 \
-                and s.differing_pixels(previous, shot) == 0:
-            return shot
-        if waited > timeout:
-            return shot
-        previous = shot.with_name(f"{name}-previous.png")
-        shot.replace(previous)
-        time.sleep(0.5)
+SAME = harness.SAME
 
 
 def run_once(s, name, like=None):
     app = s.start()
     win = s.wait_window()
-    shot = picture(s, win, name, like)
+    # There is no report to wait for: the notice's policy lets no script
+    # reach the network.
+    shot = s.picture(win, name, like)
     title = win.title()
     s.close_window(win)
     return shot, title, app.wait(), app
@@ -66,6 +46,16 @@ with harness.Session() as s:
     f.check(title == harness.TITLE, f"window title {title!r} on the notice")
     f.check(code == 0, f"offline run: exit code {code}")
     f.check(app.stderr().strip() == "", f"offline run, standard error:\n{app.stderr()}")
+
+    # A proxy that refuses the tunnel (an empty 502 to CONNECT, and no load
+    # failure follows) is a network that does not reach the service either.
+    s.lab.refuse_service = "502"
+    refused, title, code, app = run_once(s, "offline-refused-tunnel", like=reference)
+    f.check(len(s.lab.requests) == served_before, "the service was reached although the proxy refused the tunnel")
+    diff = s.differing_pixels(reference, refused)
+    f.check(diff <= SAME, f"a refused tunnel does not show the offline notice ({diff} pixels differ; see {refused})")
+    f.check(title == harness.TITLE and code == 0, f"refused tunnel: title {title!r}, exit code {code}")
+    f.check(not any(s.downloads.iterdir()), f"the refusal was saved as a download: {list(s.downloads.iterdir())}")
 
     # An HTTP error status is the service's answer: its page stays.
     s.lab.refuse_service = None

@@ -76,6 +76,29 @@ TEST(LoadFailureTest, LinuxLoadErrorsThatMeanTheNetwork) {
   }
 }
 
+TEST(LoadFailureTest, TopLevelAnswersThatStandForTheNetwork) {
+  struct Row {
+    TopLevelAnswer answer;
+    LoadFailure expected;
+  };
+  constexpr Row rows[] = {
+      {{502, 0}, LoadFailure::network},  // a proxy refused the tunnel: the status alone
+      {{503, 0}, LoadFailure::network},
+      {{407, 0}, LoadFailure::network},  // the proxy wants credentials it never gets
+      {{403, 0}, LoadFailure::network},
+      {{503, 5}, LoadFailure::other},  // the service's own error page, with its headers
+      {{502, 1}, LoadFailure::other},  // the service's gateway answering
+      {{404, 3}, LoadFailure::other},
+      {{200, 0}, LoadFailure::other},  // an answer, however bare, that is no error
+      {{304, 0}, LoadFailure::other},
+      {{0, 0}, LoadFailure::other},  // no status yet
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(classify_top_level_answer(row.answer), row.expected)
+        << row.answer.status << " " << row.answer.header_lines;
+  }
+}
+
 TEST(NoticePassTest, ArmedOnlyByANetworkFailureOfAServiceAddress) {
   struct Row {
     std::string_view failed;
@@ -124,6 +147,18 @@ TEST(NoticePassTest, LetsExactlyTheNoticeThroughOnce) {
   ASSERT_TRUE(pass.arm(start, LoadFailure::network, service));
   EXPECT_TRUE(pass.check(start, service, {}));  // a service navigation passes and consumes
   EXPECT_FALSE(pass.check(notice, service, {}));
+}
+
+TEST(NoticePassTest, ArmedByTheProgramForItsOwnPage) {
+  NoticePass pass("http://talvo.localhost/process-ended");
+  ASSERT_TRUE(pass.arm());
+  EXPECT_FALSE(pass.check(notice, service, {}));  // another local page: the rule refuses it
+  ASSERT_TRUE(pass.arm());
+  EXPECT_TRUE(pass.check("http://talvo.localhost/process-ended", service, {}));
+  EXPECT_FALSE(pass.check("http://talvo.localhost/process-ended", service, {}));  // used up
+  NoticePass bad("::");
+  EXPECT_FALSE(bad.arm());
+  EXPECT_FALSE(bad.armed());
 }
 
 TEST(NoticePassTest, ModuleHooksStillDecideOtherNavigations) {

@@ -1,0 +1,57 @@
+#include "webview/webkitgtk/accessibility_bus.hpp"
+
+#include <gio/gio.h>
+
+#include <cstdlib>
+#include <string>
+#include <variant>
+
+#include "sys/gtk/gobject.hpp"
+#include "webview/bus_address.hpp"
+
+namespace talvo::webkitgtk {
+
+using namespace talvo::sys::gtk;  // GObject references
+namespace {
+
+// The variable the engine (and GTK) read the address from first.
+constexpr char address_variable[] = "AT_SPI_BUS_ADDRESS";
+constexpr int answer_timeout_ms = 5000;
+
+// The address the accessibility bus's launcher tells on the session bus, as
+// the engine would ask it; empty without a session bus or a launcher.
+std::string ask_session_bus() {
+  const auto session = Ref<GDBusConnection>::adopt(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  if (!session) return {};
+  GVariant* reply =
+      g_dbus_connection_call_sync(session.get(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr,
+                                  G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, answer_timeout_ms, nullptr, nullptr);
+  if (!reply) return {};
+  const char* address = nullptr;
+  g_variant_get(reply, "(&s)", &address);
+  std::string text = address ? address : "";
+  g_variant_unref(reply);
+  return text;
+}
+
+}  // namespace
+
+Result<void> hand_accessibility_bus_to_sandbox() {
+  const char* given = std::getenv(address_variable);
+  const std::string address = given && *given ? std::string(given) : ask_session_bus();
+  const webview::SandboxBusAddress form = webview::sandbox_bus_address(address);
+  if (const auto* unusable = std::get_if<webview::AddressUnusable>(&form)) {
+    return std::unexpected(runtime_error(
+        "the accessibility bus's socket " + unusable->path +
+        " is in a folder the web engine's sandbox cannot be given (its path holds a comma, semicolon, equals or "
+        "percent sign); start the program with XDG_RUNTIME_DIR set to the session's runtime folder"));
+  }
+  if (const auto* sandbox = std::get_if<webview::AddressForSandbox>(&form)) {
+    // Written once, on the main thread, before the engine starts a process
+    // (and GTK, which has read the variable already, starts none).
+    setenv(address_variable, sandbox->address.c_str(), 1);
+  }
+  return {};
+}
+
+}  // namespace talvo::webkitgtk
