@@ -42,10 +42,7 @@ import threading
 
 here = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(here.parent / "wine"))
-# After the Wine harness: the engine tests' folder has a harness.py of its own.
-sys.path.append(str(here.parent / "engine" / "webkitgtk"))
 import harness  # noqa: E402
-import netlab  # noqa: E402  (the engine tests' certificates)
 from package_checks import check, finish, option  # noqa: E402
 
 HOST = "go.microsoft.com"
@@ -67,24 +64,32 @@ def openssl(*args):
     subprocess.run(["openssl", *args], check=True, capture_output=True)
 
 
+def certificate(d, name, subject, usage):
+    """d/NAME.pem and d/NAME.key (RSA), signed by d/ca.pem, and the chain of both."""
+    (d / f"{name}.ext").write_text("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature,keyEncipherment\n"
+                                   + usage)
+    openssl("req", "-newkey", "rsa:2048", "-nodes", "-subj", subject, "-keyout", str(d / f"{name}.key"),
+            "-out", str(d / f"{name}.csr"))
+    openssl("x509", "-req", "-in", str(d / f"{name}.csr"), "-CA", str(d / "ca.pem"), "-CAkey",
+            str(d / "ca.key"), "-CAcreateserial", "-days", "2", "-out", str(d / f"{name}.pem"),
+            "-extfile", str(d / f"{name}.ext"))
+    (d / f"{name}-chain.pem").write_bytes((d / f"{name}.pem").read_bytes() + (d / "ca.pem").read_bytes())
+
+
 def make_pki(d):
-    """The test root with the server's certificate for the link's host (as
-    the engine tests make theirs), a server certificate of a root nobody
-    trusts, and two code-signing certificates of the test root: Microsoft
-    Corporation's and another's."""
-    netlab.make_pki(d, [HOST])
+    """The test root and a root nobody trusts, each with a server certificate
+    for the link's host (d/server.pem, d/untrusted/server.pem), and two
+    code-signing certificates of the test root: Microsoft Corporation's and
+    another's."""
     (d / "untrusted").mkdir()
-    netlab.make_pki(d / "untrusted", [HOST])
-    for name, subject in (("microsoft", "/C=US/O=Microsoft Corporation/CN=Microsoft Corporation"),
-                          ("other", "/C=US/O=Someone Else/CN=Someone Else")):
-        (d / f"{name}.ext").write_text("basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\n"
-                                       "extendedKeyUsage=codeSigning\n")
-        openssl("req", "-newkey", "rsa:2048", "-nodes", "-subj", subject, "-keyout", str(d / f"{name}.key"),
-                "-out", str(d / f"{name}.csr"))
-        openssl("x509", "-req", "-in", str(d / f"{name}.csr"), "-CA", str(d / "ca.pem"), "-CAkey",
-                str(d / "ca.key"), "-CAcreateserial", "-days", "2", "-out", str(d / f"{name}.pem"),
-                "-extfile", str(d / f"{name}.ext"))
-        (d / f"{name}-chain.pem").write_bytes((d / f"{name}.pem").read_bytes() + (d / "ca.pem").read_bytes())
+    for folder, name in ((d, "Installer Test Root"), (d / "untrusted", "Nobody's Root")):
+        openssl("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", f"/CN={name}",
+                "-keyout", str(folder / "ca.key"), "-out", str(folder / "ca.pem"),
+                "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign")
+        certificate(folder, "server", f"/CN={HOST}", f"extendedKeyUsage=serverAuth\nsubjectAltName=DNS:{HOST}\n")
+    certificate(d, "microsoft", "/C=US/O=Microsoft Corporation/CN=Microsoft Corporation",
+                "extendedKeyUsage=codeSigning\n")
+    certificate(d, "other", "/C=US/O=Someone Else/CN=Someone Else", "extendedKeyUsage=codeSigning\n")
 
 
 def sign(d, signer, source, target):
@@ -117,6 +122,7 @@ class Server:
     def __init__(self, d):
         self.payload = None
         self.requests = []
+        self.handshake_errors = []  # what the server saw of a failed TLS handshake
         outer = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -143,7 +149,12 @@ class Server:
         class TLSServer(http.server.ThreadingHTTPServer):
             def get_request(self):
                 connection, address = self.socket.accept()
-                return outer.tls.wrap_socket(connection, server_side=True), address
+                try:
+                    return outer.tls.wrap_socket(connection, server_side=True), address
+                except OSError as e:
+                    outer.handshake_errors.append(str(e))
+                    connection.close()
+                    raise
 
         self.present(d)
         self.httpd = TLSServer(("127.0.0.1", 443), Handler)
@@ -279,7 +290,8 @@ def test(script, args, d):
         server.payload, server.requests[:] = files["microsoft"], []
         code, lines = m.install(msi, d / "fetch.log")
         check(code == 0 and m.program.is_file(), f"install with the bootstrapper: exit {code}")
-        check(server.requests == [LINK_PATH, FILE_PATH], f"requests: {server.requests}")
+        check(server.requests == [LINK_PATH, FILE_PATH],
+              f"requests: {server.requests}; failed handshakes: {server.handshake_errors}")
         runs = m.runs()
         check(len(runs) == 1 and runs[0].endswith('MicrosoftEdgeWebview2Setup.exe" /silent /install'),
               f"the bootstrapper's runs: {runs}")
