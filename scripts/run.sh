@@ -61,6 +61,8 @@ install_runtime() {  # into the current WINEPREFIX
   [ -f "$stand_in" ] || return 0
   mkdir -p "$runtime_folder/EBWebView/x64"
   cp "$stand_in" "$runtime_folder/EBWebView/x64/"
+  # A version folder counts only with the browser's executable beside the DLL.
+  printf MZ > "$runtime_folder/msedgewebview2.exe"
   wine reg add 'HKLM\Software\WOW6432Node\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}' \
     /v EBWebView /t REG_SZ /d "Z:${runtime_folder//\//\\}" /f >/dev/null 2>&1
   wineserver -w

@@ -2,16 +2,25 @@
 """Builds the embedded document table from a document folder.
 
 Every file of the folder is compressed with the `brotli` command-line tool
-at quality 11 and written as constant bytes into a generated C++ source,
+and written as constant bytes into a generated C++ source,
 together with a read-only table sorted by document key (looked up by binary
 search with exact, case-sensitive comparison) and the CSP hash lists. A
 generated header carries the nonce placeholder texts, so that document
 authors, this script and the policy completion share one definition.
 
-Usage: gen_documents.py --brotli BROTLI --input DIR [--exclude NAME]... --source OUT.cpp --header OUT.hpp
+The program's decoder is built without the format's static dictionary
+(RFC 7932, Appendix A), so a stream that refers to it would not decode. Each
+file gets the stream of the highest quality, from 11 down, that a decoder
+built the same way (--check-decoder, a shared library of the reference
+decoder) reads back to exactly the file's bytes; a file for which no quality
+gives such a stream fails the build.
+
+Usage: gen_documents.py --brotli BROTLI --check-decoder LIB --input DIR [--exclude NAME]...
+                        --source OUT.cpp --header OUT.hpp
 """
 
 import argparse
+import ctypes
 import pathlib
 import subprocess
 import sys
@@ -55,11 +64,31 @@ def cpp_bytes(data: bytes) -> str:
     return "\n".join(lines)
 
 
-def compress(brotli: str, path: pathlib.Path) -> bytes:
-    result = subprocess.run([brotli, "-q", "11", "-c", str(path)], stdout=subprocess.PIPE, check=False)
-    if result.returncode != 0:
-        sys.exit("gen_documents: brotli failed on %s" % path)
-    return result.stdout
+class CheckDecoder:
+    """The reference decoder without the static dictionary, as a shared library."""
+
+    def __init__(self, path: pathlib.Path):
+        self._lib = ctypes.CDLL(str(path))
+        self._lib.BrotliDecoderDecompress.restype = ctypes.c_int
+        self._lib.BrotliDecoderDecompress.argtypes = [
+            ctypes.c_size_t, ctypes.c_char_p, ctypes.POINTER(ctypes.c_size_t), ctypes.c_char_p]
+
+    def decodes_to(self, stream: bytes, data: bytes) -> bool:
+        # One byte more than the file: a longer output does not fit and fails.
+        out = ctypes.create_string_buffer(len(data) + 1)
+        size = ctypes.c_size_t(len(out))
+        success = self._lib.BrotliDecoderDecompress(len(stream), stream, ctypes.byref(size), out) == 1
+        return success and out.raw[:size.value] == data
+
+
+def compress(brotli: str, decoder: CheckDecoder, path: pathlib.Path, data: bytes) -> bytes:
+    for quality in range(11, -1, -1):
+        result = subprocess.run([brotli, "-q", str(quality), "-c", str(path)], stdout=subprocess.PIPE, check=False)
+        if result.returncode != 0:
+            sys.exit("gen_documents: brotli failed on %s" % path)
+        if decoder.decodes_to(result.stdout, data):
+            return result.stdout
+    sys.exit("gen_documents: no stream of %s decodes without the static dictionary" % path)
 
 
 def hash_list(name: str, entries: list[tuple[str, str]]) -> list[str]:
@@ -73,13 +102,13 @@ def span_of(name: str, entries: list) -> str:
     return name if entries else "{}"
 
 
-def generate_source(folder: pathlib.Path, brotli: str, source_name: str, exclude=()) -> str:
+def generate_source(folder: pathlib.Path, brotli: str, decoder: CheckDecoder, source_name: str, exclude=()) -> str:
     files = sorted(p for p in folder.rglob("*") if p.is_file() and p.relative_to(folder).as_posix() not in exclude)
     documents = []
     for path in files:
         key = document_key(pathlib.PurePosixPath(path.relative_to(folder).as_posix()))
         data = path.read_bytes()
-        documents.append((key, compress(brotli, path), hash_entries(key, data)))
+        documents.append((key, compress(brotli, decoder, path, data), hash_entries(key, data)))
     # Byte order of the UTF-8 keys, the order the lookup compares in.
     documents.sort(key=lambda d: d[0].encode("utf-8"))
 
@@ -148,6 +177,7 @@ def write(path: pathlib.Path, text: str) -> None:
 def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--brotli", required=True)
+    parser.add_argument("--check-decoder", required=True, type=pathlib.Path)
     parser.add_argument("--input", required=True, type=pathlib.Path)
     parser.add_argument("--exclude", action="append", default=[],
                         help="a file of the folder (its relative path) the table leaves out; repeatable")
@@ -157,7 +187,8 @@ def main() -> None:
     if not args.input.is_dir():
         sys.exit("gen_documents: %s is not a folder" % args.input)
     write(args.header, generate_header())
-    write(args.source, generate_source(args.input, args.brotli, args.input.name + "/", set(args.exclude)))
+    write(args.source, generate_source(args.input, args.brotli, CheckDecoder(args.check_decoder), args.input.name + "/",
+                                       set(args.exclude)))
 
 
 if __name__ == "__main__":

@@ -80,7 +80,7 @@ int main() {
   const auto samples = bench::interleaved_samples({decode, answer, pooled}, 31);
   std::printf("local: decode %.0f ns, answer %.0f ns, through the pool %.0f ns (medians of 31 rounds)\n",
               bench::median(samples[0]), bench::median(samples[1]), bench::median(samples[2]));
-  bench::print_ratio("local_answer_vs_brotli_decode", bench::median_ratio(samples[1], samples[0]), 1.2);
+  bench::print_ratio("local_answer_vs_brotli_decode", bench::median_ratio(samples[1], samples[0]), 1.1);
   bench::print_ratio("local_pool_answer_vs_brotli_decode", bench::median_ratio(samples[2], samples[0]), 2.0);
   return 0;
 }

@@ -20,6 +20,10 @@ Error webview_label_exists(std::string_view label) {
 
 Error window_creation_failed(long code) { return runtime_error("failed to create window", code); }
 
+Error webview_creation_abandoned() {
+  return Error(ErrorKind::abandoned, "the window was closed while its web view was being created");
+}
+
 Error webview_runtime_missing() {
   return runtime_error("Could not find the webview runtime, make sure it is installed");
 }

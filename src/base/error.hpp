@@ -9,14 +9,15 @@
 namespace talvo {
 
 enum class ErrorKind {
-  url,            // the URL parser's failure
-  runtime,        // a framework runtime error ("runtime error: ...")
+  url,      // the URL parser's failure
+  runtime,  // a framework runtime error ("runtime error: ...")
   window_label_exists,
   webview_label_exists,
-  io,             // file-system error
-  os,             // an operating-system call failed (carries its code)
-  setup,          // the startup hook failed
-  assembly,       // assembling the application failed
+  io,         // file-system error
+  os,         // an operating-system call failed (carries its code)
+  setup,      // the startup hook failed
+  assembly,   // assembling the application failed
+  abandoned,  // the window was closed while it was being made: nothing failed
 };
 
 class Error {
@@ -47,5 +48,8 @@ using Result = std::expected<T, Error>;
 [[nodiscard]] Error webview_label_exists(std::string_view label);
 [[nodiscard]] Error window_creation_failed(long code);
 [[nodiscard]] Error webview_runtime_missing();
+// The user closed the window while its web view was being created; the
+// creation stopped there.
+[[nodiscard]] Error webview_creation_abandoned();
 
 }  // namespace talvo

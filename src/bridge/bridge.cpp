@@ -10,17 +10,20 @@
 #include "bridge/scripts.hpp"
 
 namespace talvo::bridge {
-namespace {
 
-// The one trace of a dropped invocation. It names neither key nor command:
-// the run's key must never leave the page bridge scripts, and the command is
-// text of the page's choosing.
-void report_dropped(std::string_view way) {
-  std::fprintf(stderr, "page bridge: dropped an invocation over the %.*s with a wrong invoke key\n",
-               static_cast<int>(way.size()), way.data());
+void PageBridge::report_dropped(std::string_view way) const {
+  std::optional<std::string> line;
+  {
+    std::scoped_lock lock(drops_->mutex);
+    line = drops_->reports.on_drop(way, DropReports::Clock::now());
+  }
+  if (line) {
+    // Standard error may be a file, fully buffered, and the process ends
+    // without flushing it: each line goes out at once.
+    std::fputs(line->c_str(), stderr);
+    std::fflush(stderr);
+  }
 }
-
-}  // namespace
 
 PageBridge::PageBridge(const CapabilitySet& capabilities, std::string service_origin, InvokeKey run_key,
                        WebViewLookup webview_exists, local::SchemeTransport transport)
@@ -48,9 +51,10 @@ std::optional<SchemeResponse> PageBridge::handle_ipc(const SchemeRequest& reques
 }
 
 SchemeHandler PageBridge::scheme_handler(std::string window_label, std::string webview_label) const {
-  return [this, window = std::move(window_label), webview = std::move(webview_label)](
-             SchemeRequest request, SchemeResponder respond) {
-    if (auto response = handle_ipc(request, window, webview)) respond(std::move(*response));
+  return [this, window = std::move(window_label), webview = std::move(webview_label)](SchemeRequest request,
+                                                                                      SchemeResponder respond) {
+    std::optional<SchemeResponse> response = handle_ipc(request, window, webview);
+    respond(response ? std::move(*response) : network_error());
   };
 }
 

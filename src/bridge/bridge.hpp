@@ -3,6 +3,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +12,7 @@
 
 #include "base/http.hpp"
 #include "bridge/capabilities.hpp"
+#include "bridge/drop_reports.hpp"
 #include "bridge/invoke_key.hpp"
 #include "bridge/message.hpp"
 #include "local/scheme_transport.hpp"
@@ -30,13 +33,16 @@ class PageBridge {
   // The answer to a request of the ipc scheme, or nothing when the
   // invocation is dropped (another invoke key than the run's). Runs on the
   // main thread and never fails: every bad request gets a defined answer.
+  // A drop writes a line to standard error, at a rate the page cannot raise.
   [[nodiscard]] std::optional<SchemeResponse> handle_ipc(const SchemeRequest& request,
                                                          std::string_view window_label,
                                                          std::string_view webview_label) const;
 
   // handle_ipc for one web view, in the form the web view layer registers.
-  // A dropped invocation leaves the responder uncalled: the page gets no
-  // answer of any kind. The bridge must outlive the handler.
+  // A dropped invocation is finished at once as a failed load (the network
+  // error): no status, no headers, no body, so that the web view holds
+  // nothing for it and the page gets no answer of any kind. The bridge must
+  // outlive the handler.
   [[nodiscard]] SchemeHandler scheme_handler(std::string window_label, std::string webview_label) const;
 
   // handle_message for one web view, in the form the web view layer
@@ -58,9 +64,17 @@ class PageBridge {
   [[nodiscard]] const InvokeKey& run_key() const noexcept { return run_key_; }
 
  private:
+  // A line for a drop, when its rate allows one (any thread).
+  void report_dropped(std::string_view way) const;
+
+  struct DropLog {
+    std::mutex mutex;
+    DropReports reports;
+  };
   const CapabilitySet& capabilities_;
   std::string service_origin_;
   InvokeKey run_key_;
+  std::shared_ptr<DropLog> drops_ = std::make_shared<DropLog>();
   WebViewLookup webview_exists_;
   local::SchemeTransport transport_;
 };

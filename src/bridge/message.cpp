@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "bridge/json.hpp"
 #include "bridge/names.hpp"
 #include "bridge/text.hpp"
 
@@ -10,18 +11,17 @@ namespace {
 
 using Failure = std::unexpected<std::string>;
 
-std::expected<const Json*, std::string> member(const Json& object, std::string_view name) {
+// The member of that name of an object, or nullptr.
+const Json* find_member(const Json& object, std::string_view name) {
   const auto found = object.find(name);
-  if (found == object.end()) return Failure("missing member " + std::string(name));
-  return &*found;
+  return found == object.end() ? nullptr : &*found;
 }
 
 std::expected<std::uint32_t, std::string> identifier(const Json& object, std::string_view name) {
-  auto value = member(object, name);
-  if (!value) return Failure(std::move(value.error()));
-  const Json& v = **value;
-  if (v.is_number_unsigned() && v.get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max()) {
-    return static_cast<std::uint32_t>(v.get<std::uint64_t>());
+  const Json* value = find_member(object, name);
+  if (value == nullptr) return Failure("missing member " + std::string(name));
+  if (value->is_number_unsigned() && value->get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max()) {
+    return static_cast<std::uint32_t>(value->get<std::uint64_t>());
   }
   return Failure("member " + std::string(name) + " must be an unsigned 32-bit integer");
 }
@@ -36,15 +36,15 @@ std::expected<std::string, std::string> text_member(Json& object, std::string_vi
 
 // `options` may be absent; when present, `headers` maps names to texts.
 std::expected<HeaderList, std::string> option_headers(const Json& message) {
-  const auto options = message.find("options");
-  if (options == message.end() || options->is_null()) return HeaderList{};
+  const Json* options = find_member(message, "options");
+  if (options == nullptr || options->is_null()) return HeaderList{};
   if (!options->is_object()) return Failure("member options must be an object");
-  if (const auto blocked = options->find("customProtocolIpcBlocked");
-      blocked != options->end() && !blocked->is_boolean()) {
+  if (const Json* blocked = find_member(*options, "customProtocolIpcBlocked");
+      blocked != nullptr && !blocked->is_boolean()) {
     return Failure("member options.customProtocolIpcBlocked must be a boolean");
   }
-  const auto headers = options->find("headers");
-  if (headers == options->end() || headers->is_null()) return HeaderList{};
+  const Json* headers = find_member(*options, "headers");
+  if (headers == nullptr || headers->is_null()) return HeaderList{};
   if (!headers->is_object()) return Failure("member options.headers must be an object");
   HeaderList list;
   for (const auto& [name, value] : headers->items()) {
@@ -57,13 +57,9 @@ std::expected<HeaderList, std::string> option_headers(const Json& message) {
 }  // namespace
 
 std::expected<Invocation, std::string> read_message(std::string_view text, std::string_view source_url) {
-  Json message;
-  // The parser reports malformed text by exception; it stays in here.
-  try {
-    message = Json::parse(text);
-  } catch (const Json::exception& e) {
-    return Failure(parser_failure(e.what()));
-  }
+  auto parsed = parse_json(text);
+  if (!parsed) return Failure(std::move(parsed.error()));
+  Json message = std::move(*parsed);
   if (!message.is_object()) return Failure("message must be a JSON object");
 
   Invocation invocation;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/ascii.hpp"
+#include "bridge/json.hpp"
 #include "bridge/names.hpp"
 #include "bridge/text.hpp"
 #include "url/percent_encoding.hpp"
@@ -86,12 +87,7 @@ std::expected<std::uint32_t, std::string> required_id(const HeaderList& headers,
 std::expected<Json, std::string> parse_json_body(const std::vector<std::uint8_t>& body) {
   // The transport's default payload, {}, is most bodies: no parser for it.
   if (body.empty() || (body.size() == 2 && body[0] == '{' && body[1] == '}')) return Json::object();
-  // The parser reports malformed text by exception; it stays in here.
-  try {
-    return Json::parse(body.begin(), body.end());
-  } catch (const Json::exception& e) {
-    return Failure(parser_failure(e.what()));
-  }
+  return parse_json(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
 }
 
 }  // namespace

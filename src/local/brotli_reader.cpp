@@ -2,9 +2,7 @@
 
 #include <brotli/decode.h>
 
-#include <algorithm>
 #include <array>
-#include <cstddef>
 #include <memory>
 
 namespace talvo::local {
@@ -23,24 +21,18 @@ std::optional<std::vector<std::uint8_t>> decode_brotli(std::span<const std::uint
   const Decoder decoder(BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
   if (!decoder) return std::nullopt;
 
-  // Left uninitialised: every byte read is written first, and clearing
-  // 8 KB costs more than decoding the notice page.
-  std::array<std::uint8_t, buffer_size> input;
+  // The decoder reads the whole stream in place (a copy into an input
+  // buffer would give the same answers for more work); the output goes
+  // through one fixed buffer into the result. The buffer is left
+  // uninitialised: every byte read is written first, and clearing 4 KB
+  // costs more than decoding the notice page.
   std::array<std::uint8_t, buffer_size> output;
   std::vector<std::uint8_t> result;
   result.reserve(stream.size());
 
-  std::size_t fed = 0;  // bytes of `stream` copied into `input` so far
-  std::size_t available_in = 0;
-  const std::uint8_t* next_in = input.data();
+  std::size_t available_in = stream.size();
+  const std::uint8_t* next_in = stream.data();
   for (;;) {
-    if (available_in == 0 && fed < stream.size()) {
-      const std::size_t chunk = std::min(buffer_size, stream.size() - fed);
-      std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(fed), chunk, input.begin());
-      fed += chunk;
-      next_in = input.data();
-      available_in = chunk;
-    }
     std::size_t available_out = output.size();
     std::uint8_t* next_out = output.data();
     const auto status =
@@ -50,13 +42,11 @@ std::optional<std::vector<std::uint8_t>> decode_brotli(std::span<const std::uint
       case BROTLI_DECODER_RESULT_SUCCESS:
         // Bytes after the stream's last meta-block are not part of it: the
         // stored stream is damaged.
-        if (available_in != 0 || fed != stream.size()) return std::nullopt;
+        if (available_in != 0) return std::nullopt;
         return result;
-      case BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT:
-        if (fed == stream.size()) return std::nullopt;  // truncated
-        break;
       case BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT:
         break;
+      case BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT:  // the whole stream was given: truncated
       case BROTLI_DECODER_RESULT_ERROR:
       default:
         return std::nullopt;

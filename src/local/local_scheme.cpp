@@ -10,7 +10,7 @@ namespace talvo::local {
 SchemeResponse LocalScheme::make_answer(const Serving& serving, const SchemeRequest& request,
                                         const NonceSource& nonce) {
   SchemeResponse response;
-  auto document = resolve(*serving.table, request_path(request.url, serving.transport),
+  auto document = resolve(*serving.table, path_after_origin(request.url, serving.local_origin),
                           serving.policy ? &*serving.policy : nullptr, nonce);
   if (!document) {
     response.status = 500;
@@ -33,7 +33,7 @@ LocalScheme::LocalScheme(const DocumentTable& table, std::optional<std::string> 
                          TaskPool& pool, SchemeTransport transport)
     : serving_(std::make_shared<const Serving>(
           Serving{&table, policy ? std::optional<PreparedPolicy>(std::in_place, *policy) : std::nullopt,
-                  std::move(allowed_origin), transport})),
+                  std::move(allowed_origin), scheme_origin(scheme_name, transport)})),
       pool_(&pool) {}
 
 void LocalScheme::handle(SchemeRequest request, SchemeResponder respond) const {

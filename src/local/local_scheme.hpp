@@ -41,7 +41,7 @@ class LocalScheme {
     const DocumentTable* table;
     std::optional<PreparedPolicy> policy;
     std::string allowed_origin;
-    SchemeTransport transport;
+    std::string local_origin;  // serialised, as request URLs begin
   };
 
   std::shared_ptr<const Serving> serving_;

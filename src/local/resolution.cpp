@@ -14,13 +14,19 @@ std::string_view as_text(const std::vector<std::uint8_t>& bytes) {
 }
 
 // url::is_valid_utf8, with the ASCII run at the start (all of a usual
-// document) checked eight bytes at a time.
+// document) checked 32 bytes at a time, then 8.
 bool is_utf8(std::string_view text) {
+  constexpr std::uint64_t high_bits = 0x8080808080808080ULL;
   std::size_t at = 0;
+  for (; at + 32 <= text.size(); at += 32) {
+    std::uint64_t words[4];
+    std::memcpy(words, text.data() + at, sizeof words);
+    if (((words[0] | words[1] | words[2] | words[3]) & high_bits) != 0) break;
+  }
   for (; at + 8 <= text.size(); at += 8) {
     std::uint64_t word = 0;
     std::memcpy(&word, text.data() + at, sizeof word);
-    if ((word & 0x8080808080808080ULL) != 0) break;
+    if ((word & high_bits) != 0) break;
   }
   return url::is_valid_utf8(text.substr(at));
 }

@@ -1,5 +1,6 @@
 #include "local/scheme_transport.hpp"
 
+#include <algorithm>
 #include <utility>
 
 namespace talvo::local {
@@ -48,16 +49,22 @@ bool is_scheme_page(const url::Url& page, std::string_view name, SchemeTransport
   return origin.host() != nullptr && *origin.host() == *origin_of_scheme(name, transport).host();
 }
 
-std::string scheme_request_path(std::string_view url, std::string_view name, SchemeTransport transport) {
-  const std::string origin = scheme_origin(name, transport);
-  url = url.substr(0, url.find_first_of("?#"));
+std::string_view path_after_origin(std::string_view url, std::string_view origin) {
+  // A serialised origin holds no "?" or "#": the prefix is compared first,
+  // and only the rest is cut at the query or fragment (in one pass, where
+  // find_first_of would search its set once per character).
   if (!url.starts_with(origin)) return {};
-  const std::string_view path = url.substr(origin.size());
+  std::string_view path = url.substr(origin.size());
+  path = {path.begin(), std::ranges::find_if(path, [](char c) { return c == '?' || c == '#'; })};
   // NOTE: "http://talvo.localhost.example/" or "...localhost:8080/" starts
   // with the same text but names another host or port: only a path (or
   // nothing) may follow the origin.
   if (!path.empty() && path.front() != '/') return {};
-  return std::string(path);
+  return path;
+}
+
+std::string scheme_request_path(std::string_view url, std::string_view name, SchemeTransport transport) {
+  return std::string(path_after_origin(url, scheme_origin(name, transport)));
 }
 
 }  // namespace talvo::local

@@ -66,4 +66,8 @@ bool is_scheme_page(const url::Url& page, std::string_view name, SchemeTransport
 // "#"; empty for any other URL (another scheme, host or a port after it).
 std::string scheme_request_path(std::string_view url, std::string_view name, SchemeTransport transport);
 
+// The same after an origin already serialised (scheme_origin), for a
+// handler that answers many requests of one origin.
+std::string_view path_after_origin(std::string_view url, std::string_view origin);
+
 }  // namespace talvo::local

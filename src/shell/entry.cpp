@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "base/fatal.hpp"
 #include "shell/error_reports.hpp"
 #include "shell/process.hpp"
 
@@ -13,10 +14,14 @@ namespace {
 // not the C runtime's abort.
 void uncaught_exception() noexcept { fatal_uncaught_exception(); }
 
+// The rooms below the shell end the process through this one.
+void report_fatal(std::string_view message, const std::source_location& where) noexcept { fatal(message, where); }
+
 }  // namespace
 
 int run_main(AppBuilder builder, const ContextFactory& context, const PlatformFactory& platform) {
   std::set_terminate(uncaught_exception);
+  install_fatal_reporter(report_fatal);
   set_thread_name_for_reports("main");
   std::unique_ptr<AppContext> ctx = build_context_on_thread(context);
 

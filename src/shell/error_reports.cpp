@@ -23,6 +23,7 @@ std::string_view kind_name(ErrorKind kind) {
     case ErrorKind::os: return "Os";
     case ErrorKind::setup: return "Setup";
     case ErrorKind::assembly: return "Assembly";
+    case ErrorKind::abandoned: return "Abandoned";
   }
   return "Unknown";
 }

@@ -102,6 +102,13 @@ Result<WindowHandle> WindowBuilder::build() && {
   Result<std::unique_ptr<window::NativeWindow>> native =
       app.platform().create_window(spec_, webview_, app.context().configuration.identifier, app);
   const bool closed_meanwhile = app.end_build(spec_.label);
+  if (!native && closed_meanwhile && native.error().kind() == ErrorKind::abandoned) {
+    // The user closed the window before its web view was made, and it went
+    // with its creation: as for any closed window, the application ends
+    // when none is left. Nothing failed.
+    app.destroyed(spec_.label);
+    return WindowHandle(app, spec_.label);
+  }
   if (!native) return std::unexpected(std::move(native).error());
   // 6. Enter the window and its web view under the label. Another window
   //    may have taken it while this one was being created.

@@ -108,6 +108,20 @@ std::optional<Version> parse_version(std::wstring_view text) {
   return version;
 }
 
+std::wstring append_browser_arguments(std::wstring_view own, std::wstring_view override_arguments) {
+  own = trim_spaces(own);
+  override_arguments = trim_spaces(override_arguments);
+  std::wstring text(own);
+  if (!text.empty() && !override_arguments.empty()) text += L' ';
+  text += override_arguments;
+  return text;
+}
+
+bool meets_minimum_version(std::wstring_view version_text) {
+  const auto version = parse_version(version_text.substr(0, version_text.find(L' ')));
+  return !version || *version >= minimum_runtime_version;
+}
+
 std::wstring_view folder_version(std::wstring_view folder) {
   while (!folder.empty() && is_separator(folder.back())) folder.remove_suffix(1);
   const auto last = std::find_if(folder.rbegin(), folder.rend(), is_separator);
@@ -139,6 +153,13 @@ std::wstring client_dll_path(std::wstring_view folder, Arch arch) {
   path += arch_folder(arch);
   path += L"\\EmbeddedBrowserWebView.dll";
   return path;
+}
+
+std::array<std::wstring, 2> runtime_files(std::wstring_view folder, Arch arch) {
+  std::wstring executable(folder);
+  if (!executable.empty() && !is_separator(executable.back())) executable += L'\\';
+  executable += L"msedgewebview2.exe";
+  return {std::move(executable), client_dll_path(folder, arch)};
 }
 
 std::wstring resolve_browser_folder(std::wstring_view folder, std::wstring_view exe_folder) {

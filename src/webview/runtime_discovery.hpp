@@ -44,6 +44,7 @@ struct Overrides {
   std::optional<std::wstring> release_channel_preference;  // "1" = least stable first
   std::optional<std::wstring> channel_search_kind;         // "1" = least stable first
   std::optional<std::wstring> release_channels;            // "0,2": stable and dev
+  std::optional<std::wstring> additional_browser_arguments;  // appended to the program's own
 };
 
 // What the program's environment options ask for (their seventh interface);
@@ -73,6 +74,11 @@ std::optional<std::wstring> pick_override(const std::optional<std::wstring>& env
 // its application user model id, its executable's file name, then "*".
 std::vector<std::wstring> policy_value_names(std::wstring_view app_user_model_id, std::wstring_view exe_name);
 
+// The browser arguments the runtime is given: the program's own, then
+// those of an override (environment or policy), which are appended and
+// never replace them; one space between the two.
+std::wstring append_browser_arguments(std::wstring_view own, std::wstring_view override_arguments);
+
 // A four-part runtime version "major.minor.build.patch".
 struct Version {
   std::array<std::uint32_t, 4> parts{};
@@ -81,15 +87,25 @@ struct Version {
 // Exactly four decimal numbers separated by dots; anything else is nullopt.
 std::optional<Version> parse_version(std::wstring_view text);
 
-// The oldest runtime this program accepts: 86.0.616.0, the first runtime of
-// the stable interface set that the program's declarations are written
-// against. Older runtimes are pre-release builds whose interface ids differ,
-// so creation would fail part-way with a misleading error instead of the
-// missing-runtime dialog. Interfaces added after that release are already
-// asked for one by one (and their absence handled) by the creation sequence,
-// and installed runtimes update themselves, so a higher floor would only turn
-// working machines away.
-inline constexpr Version minimum_runtime_version{{86, 0, 616, 0}};
+// The oldest runtime this program accepts: 92.0.902.49. Of the interfaces
+// the creation cannot do without (the environment, the controller, the core
+// web view, its settings and ICoreWebView2_4), ICoreWebView2_4 is the
+// newest: its add_DownloadStarting (with the download event's arguments
+// and operation) is the one way the download listener is registered, and a
+// runtime without it fails the creation. It arrived in SDK 1.0.902.49,
+// whose runtime is 92.0.902.49 (an SDK release asks for the runtime of its
+// own build number or later). Everything newer the creation uses (the later
+// environment, controller, settings and core web view interfaces) is asked
+// for one by one and skipped when absent. An older runtime is treated as
+// missing, so its user sees the missing-runtime dialog rather than a
+// creation that fails part-way.
+inline constexpr Version minimum_runtime_version{{92, 0, 902, 49}};
+
+// Whether a version text as the version query answers it ("143.0.3650.58",
+// or with a channel suffix "... beta") names a runtime at or above the
+// minimum. A text that is no four-part version is left to the runtime to
+// judge (true).
+bool meets_minimum_version(std::wstring_view version_text);
 
 // The version folder's last component (the registry names the folder
 // "...\Application\120.0.2210.91"); trailing separators are ignored.
@@ -104,6 +120,12 @@ std::wstring_view arch_folder(Arch arch);
 // FOLDER\EBWebView\<arch>\EmbeddedBrowserWebView.dll; one separator is added
 // only when the folder does not end in one.
 std::wstring client_dll_path(std::wstring_view folder, Arch arch);
+
+// The files a version folder must hold to count as a runtime: the
+// browser's executable (FOLDER\msedgewebview2.exe) and the runtime DLL.
+// An updater that removes an old version may leave the folder half empty;
+// such a folder is not a runtime.
+std::array<std::wstring, 2> runtime_files(std::wstring_view folder, Arch arch);
 
 // A browser folder as given (argument or override) made absolute: "X:\..."
 // and "\\..." stand as they are, anything else is relative to the

@@ -231,12 +231,15 @@ class Session:
 
     # ---- the installed runtime ----
 
-    def install_runtime(self, scope="machine", channel="stable", version=RUNTIME_VERSION, with_dll=True):
+    def install_runtime(self, scope="machine", channel="stable", version=RUNTIME_VERSION, with_dll=True,
+                        with_browser=True):
         """Installs the stand-in as the updater would: a version folder
         runtime/<scope>-<channel>/<version> of the session holding
-        EBWebView\\x64\\EmbeddedBrowserWebView.dll (unless with_dll is false),
-        named by the value EBWebView under the channel's ClientState key of the
-        machine or the user. Returns the folder's Windows path."""
+        EBWebView\\x64\\EmbeddedBrowserWebView.dll (unless with_dll is false)
+        and the browser's executable msedgewebview2.exe (a placeholder file;
+        unless with_browser is false), named by the value EBWebView under the
+        channel's ClientState key of the machine or the user. Returns the
+        folder's Windows path."""
         if not self.runtime_dll:
             raise HarnessError("TALVO_WEBVIEW2_RUNTIME is not set: no stand-in runtime to install")
         folder = self.tmp / "runtime" / f"{scope}-{channel}" / version
@@ -244,6 +247,8 @@ class Session:
         dll_folder.mkdir(parents=True, exist_ok=True)
         if with_dll:
             shutil.copy2(self.runtime_dll, dll_folder / "EmbeddedBrowserWebView.dll")
+        if with_browser:
+            (folder / "msedgewebview2.exe").write_bytes(b"MZ")
         windows_folder = windows_path(folder)
         key = UPDATER_KEYS[scope] + "\\ClientState\\" + CHANNEL_IDS[channel]
         self.reg_add(key, "EBWebView", "REG_SZ", windows_folder)

@@ -1,7 +1,8 @@
 """Without a WebView2 runtime the program shows the missing-runtime dialog,
-and after Enter ends with 101 and the fatal report: once with nothing
-installed and no loader next to the executable, once with a loader there that
-finds no runtime."""
+and after Enter ends with 101 and the fatal report: with nothing installed
+and no loader next to the executable, with a loader there that finds no
+runtime, and with a runtime too old for the creation, installed or reported
+by that loader."""
 
 from webview_support import Run, check, check_equal, main
 
@@ -25,13 +26,26 @@ def dialog_then_exit(run):
     check("runtime error: " + ERROR in stderr, f"the runtime error text: {stderr!r}")
 
 
+# The newest runtime without ICoreWebView2_4, which the creation needs.
+TOO_OLD = "90.0.818.66"
+
+
 def test():
     with Run(stand_in=False) as run:
         dialog_then_exit(run)
-    with Run(version="no runtime", runtime="beside") as run:
+
+    def too_old_only(session):
+        session.uninstall_runtime()
+        session.install_runtime("machine", version=TOO_OLD)
+    with Run(runtime=None, before_start=too_old_only) as run:
         dialog_then_exit(run)
-        check(run.channel.events("version_probe"), "the loader was not probed")
-        check(not run.channel.events("create_environment"), "an environment was created without a runtime")
+        check(not run.channel.events("create_environment"), "an environment was created with a runtime too old")
+
+    for version in ("no runtime", TOO_OLD):
+        with Run(version=version, runtime="beside") as run:
+            dialog_then_exit(run)
+            check(run.channel.events("version_probe"), "the loader was not probed")
+            check(not run.channel.events("create_environment"), f"an environment was created with {version!r}")
 
 
 if __name__ == "__main__":

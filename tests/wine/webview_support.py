@@ -37,15 +37,16 @@ class Run:
     WebView2Loader.dll next to the executable ("beside"), or not at all
     (stand_in=False). `exe_name` runs a copy under another name, and
     `windows_version` makes Wine report that version to that name only;
+    `never_complete` names completions the stand-in holds back for good;
     `before_start(session)` may install more before the program starts."""
 
     def __init__(self, stand_in=True, omit=(), fail=None, version=None, exe_name=None, windows_version=None,
-                 runtime="machine", before_start=None, env=None):
+                 runtime="machine", before_start=None, env=None, never_complete=()):
         self.session = harness.Session(runtime=runtime if stand_in else None)
         self.before_start = before_start
         self.extra_env = env or {}
         self.stand_in = stand_in
-        self.config = {"omit": omit, "fail": fail, "version": version}
+        self.config = {"omit": omit, "fail": fail, "version": version, "never_complete": list(never_complete)}
         self.exe_name = exe_name
         self.windows_version = windows_version
         self.app = None

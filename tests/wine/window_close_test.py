@@ -1,7 +1,8 @@
 """Every close route ends the process with exit code 0 and nothing on
 standard error, once the window is open and also when the close arrives
 while its web view is still being created (the stand-in runtime holds the
-controller back): the window then closes as soon as creation returns."""
+controller back): the creation is given up then, without waiting for the
+runtime."""
 
 import sys
 import unittest
@@ -38,8 +39,8 @@ class CloseRoutes(unittest.TestCase):
                         self.assertEqual(app.wait(), 0)
                         self.assertEqual(app.stderr(), "")
                         self.assertEqual(s.windows(), [])
-                        # Creation ran to its end before the window went.
-                        self.assertEqual(len(channel.events("controller_completed")), 1)
+                        # A close during the creation does not wait for it.
+                        self.assertEqual(len(channel.events("controller_completed")), 0 if early else 1)
 
 
 if __name__ == "__main__":

@@ -9,14 +9,18 @@ the environment variable TALVO_FAKE_WEBVIEW2, a folder. In it:
               "AddScriptToExecuteOnDocumentCreated": {"hresult": "0x80004005", "nth": 2}, ...},
      "version": "143.0.3650.58" | "no runtime",
      "navigate_raises_events": true,
-     "delay_ms": {"controller_completion": 3000}}
+     "delay_ms": {"controller_completion": 3000},
+     "never_complete": ["controller_completion"]}
   "omit" lists exactly the interfaces whose QueryInterface answers
   E_NOINTERFACE (a real runtime without ICoreWebView2_4 lacks every later one
   too: list those as well where it matters).
   Fail points are the method names (put_IsStatusBarEnabled, add_GotFocus,
   CreateCoreWebView2ControllerWithOptions, ...) plus environment_completion,
   controller_completion and script_completion. "delay_ms" holds the
-  controller's completion back for that long (the main thread keeps running).
+  controller's completion back for that long (the main thread keeps running);
+  "never_complete" holds those completions back for good (logged as
+  completion_held), and from then on any call but QueryInterface, AddRef and
+  Release is a strict violation of kind "abandoned".
 - log.jsonl, one JSON object per line: {"seq": n, "event": ..., "cmd": id?, ...}.
 - cmd-NNNN.json, commands run on the program's main thread; each ends with a
   "command_done" line, after the "answer" lines of the events it raised:

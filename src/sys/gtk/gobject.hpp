@@ -56,10 +56,11 @@ class Ref {
 class Signal {
  public:
   Signal() = default;
+  // G_CONNECT_AFTER in `flags` runs the handler after the class's own.
   template <class T>
-  Signal(T* instance, const char* name, GCallback callback, gpointer data)
+  Signal(T* instance, const char* name, GCallback callback, gpointer data, GConnectFlags flags = GConnectFlags{})
       : instance_(Ref<GObject>::retain(G_OBJECT(instance))),
-        id_(g_signal_connect_data(instance, name, callback, data, nullptr, GConnectFlags{})) {}
+        id_(g_signal_connect_data(instance, name, callback, data, nullptr, flags)) {}
   Signal(Signal&& other) noexcept : instance_(std::move(other.instance_)), id_(std::exchange(other.id_, 0)) {}
   Signal& operator=(Signal&& other) noexcept {
     disconnect();

@@ -55,6 +55,7 @@ Result<webview::folders::ProfileFolders> prepare_profile(std::string_view identi
 }  // namespace
 
 WebView::~WebView() {
+  browser_keys_.reset();
   permissions_.reset();
   signals_.clear();
   recovery_.reset();
@@ -191,7 +192,12 @@ void WebView::create_view() {
     const GdkRGBA colour{c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0};
     webkit_web_view_set_background_color(view_.get(), &colour);
   }
-  gtk_container_add(parent_, widget);
+  // The view fills an overlay, which can float the find bar over the page.
+  GtkWidget* overlay = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(overlay), widget);
+  gtk_widget_show(overlay);
+  overlay_ = GTK_OVERLAY(overlay);
+  gtk_container_add(parent_, overlay);
 }
 
 void WebView::show_and_focus() {
@@ -209,6 +215,7 @@ void WebView::connect_view_signals() {
   signals_.emplace_back(view, "create", callback(&WebView::on_create), this);
   signals_.emplace_back(view, "load-failed", callback(&WebView::on_load_failed), this);
   if (!options_.zoom_hotkeys) signals_.emplace_back(view, "event", callback(&WebView::on_input_event), this);
+  if (options_.browser_accelerator_keys) browser_keys_ = std::make_unique<BrowserKeys>(view, overlay_);
   // The page's title is never shown: nothing listens to it.
   permissions_ = std::make_unique<PermissionPrompts>(view);
 }

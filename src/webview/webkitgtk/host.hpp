@@ -19,6 +19,7 @@
 #include "webview/options.hpp"
 #include "webview/webkitgtk/permissions.hpp"
 #include "webview/user_folders.hpp"
+#include "webview/webkitgtk/browser_keys.hpp"
 #include "webview/webkitgtk/content_filter.hpp"
 #include "webview/webkitgtk/page_recovery.hpp"
 
@@ -82,6 +83,8 @@ class WebView final : private webview::CreationBackend {
   // Where the ping rule was compiled when the profile had no place for it.
   TemporaryFolder content_rules_;
   std::unique_ptr<PageRecovery> recovery_;  // connected ahead of the handlers below
+  GtkOverlay* overlay_ = nullptr;            // holds the view and floats the find bar over it
+  std::unique_ptr<BrowserKeys> browser_keys_;  // none when the options switch them off
   std::vector<sys::gtk::Signal> signals_;  // disconnected before the references above go
   std::unique_ptr<PermissionPrompts> permissions_;  // goes first
 };

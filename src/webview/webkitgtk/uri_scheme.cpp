@@ -41,6 +41,13 @@ class PendingRequest {
 };
 
 void finish(WebKitURISchemeRequest* request, SchemeResponse answer) {
+  if (is_network_error(answer)) {
+    // A load that failed: the engine gives the page nothing to read.
+    GError* error = g_error_new_literal(WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FAILED, "the request was refused");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
   const gsize size = answer.body.size();
   GBytes* bytes = g_bytes_new(answer.body.data(), size);
   const Ref<GInputStream> stream = Ref<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));

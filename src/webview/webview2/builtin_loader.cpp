@@ -1,13 +1,16 @@
 // The two loader functions of our own, for an executable without
 // WebView2Loader.dll beside it: the installed runtime is found through the
-// updater's registry values (machine before user, channel by channel), the
-// documented overrides apply, and environment creation goes straight to the
-// runtime's EmbeddedBrowserWebView.dll.
+// updater's registry values (machine before user, channel by channel; a
+// version folder counts with the browser's executable and the DLL, at the
+// minimum version or above), the documented overrides apply (additional
+// browser arguments after the program's own), and environment creation goes
+// straight to the runtime's EmbeddedBrowserWebView.dll.
 #include "webview/webview2/builtin_loader.hpp"
 
 #include <objbase.h>
 #include <shobjidl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <expected>
@@ -17,6 +20,7 @@
 
 #include "sys/win32/dll.hpp"
 #include "webview/runtime_discovery.hpp"
+#include "webview/webview2/environment_options.hpp"
 #include "webview2_abi/com_ptr.hpp"
 
 namespace talvo::webview2 {
@@ -178,12 +182,21 @@ rt::Overrides read_overrides() {
       read_override(L"WEBVIEW2_RELEASE_CHANNEL_PREFERENCE", L"ReleaseChannelPreference", policies);
   o.channel_search_kind = read_override(L"WEBVIEW2_CHANNEL_SEARCH_KIND", L"ChannelSearchKind", policies);
   o.release_channels = read_override(L"WEBVIEW2_RELEASE_CHANNELS", L"ReleaseChannels", policies);
+  o.additional_browser_arguments =
+      read_override(L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", L"AdditionalBrowserArguments", policies);
   return o;
 }
 
 bool is_file(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A folder the updater has already emptied (or never filled), or one that
+// lost the browser's executable, is no runtime.
+bool holds_runtime(std::wstring_view folder) {
+  const auto files = rt::runtime_files(folder, process_arch);
+  return std::all_of(files.begin(), files.end(), is_file);
 }
 
 struct FoundRuntime {
@@ -217,7 +230,7 @@ std::expected<FoundRuntime, HRESULT> find_fixed(const std::wstring& folder) {
   if (rt::is_browser_installation(absolute)) return std::unexpected(HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED));
   found.dll = rt::client_dll_path(absolute, process_arch);
   found.type = webview2::RuntimeType::fixed_folder;
-  if (!is_file(found.dll)) return std::unexpected(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+  if (!holds_runtime(absolute)) return std::unexpected(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
   return found;  // its version is read only when asked for
 }
 
@@ -238,10 +251,9 @@ std::expected<FoundRuntime, HRESULT> find_installed(const std::vector<rt::Channe
       const std::wstring_view version = rt::folder_version(*folder);
       const auto parsed = rt::parse_version(version);
       if (!parsed || *parsed < rt::minimum_runtime_version) continue;
-      // A folder the updater has already removed (or never filled) is skipped.
-      std::wstring dll = rt::client_dll_path(*folder, process_arch);
-      if (!is_file(dll)) continue;
-      return FoundRuntime{std::move(dll), rt::version_text(version, channel), webview2::RuntimeType::installed};
+      if (!holds_runtime(*folder)) continue;
+      return FoundRuntime{rt::client_dll_path(*folder, process_arch), rt::version_text(version, channel),
+                          webview2::RuntimeType::installed};
     }
   }
   return std::unexpected(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
@@ -277,9 +289,28 @@ HRESULT STDAPICALLTYPE builtin_browser_version(PCWSTR browser_folder, LPWSTR* ve
   if (found->type == webview2::RuntimeType::fixed_folder) {
     auto product = product_version(found->dll);
     if (!product || product->empty()) return HRESULT_FROM_WIN32(ERROR_RESOURCE_TYPE_NOT_FOUND);
+    // Too old for the creation: as good as none (the installed ones below
+    // the minimum are passed over while searching).
+    if (!rt::meets_minimum_version(*product)) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
     found->version = std::move(*product);
   }
   return webview2::co_task_copy_out(found->version, version);
+}
+
+// An administrator's or user's additional browser arguments go after the
+// program's own in the options the runtime reads (the options object is
+// the caller's, made for this one creation). Without options, options that
+// carry only these arguments.
+HRESULT append_override_arguments(const rt::Overrides& overrides, ComPtr<ICoreWebView2EnvironmentOptions>& options) {
+  if (!overrides.additional_browser_arguments) return S_OK;
+  if (!options) {
+    options = make_environment_options({});
+    if (!options) return E_OUTOFMEMORY;
+  }
+  webview2::CoTaskString own;
+  if (HRESULT hr = options->get_AdditionalBrowserArguments(own.put()); FAILED(hr)) return hr;
+  const std::wstring arguments = rt::append_browser_arguments(own.view(), *overrides.additional_browser_arguments);
+  return options->put_AdditionalBrowserArguments(arguments.c_str());
 }
 
 HRESULT STDAPICALLTYPE builtin_create_environment(PCWSTR browser_folder, PCWSTR user_data_folder,
@@ -298,9 +329,11 @@ HRESULT STDAPICALLTYPE builtin_create_environment(PCWSTR browser_folder, PCWSTR 
   const auto create = sys::win32::module_function<webview2::CreateEnvironmentInternalFn>(
       module, webview2::create_environment_internal_export);
   if (!create) return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
+  ComPtr<ICoreWebView2EnvironmentOptions> runtime_options = ComPtr<ICoreWebView2EnvironmentOptions>::retain(options);
+  if (HRESULT hr = append_override_arguments(overrides, runtime_options); FAILED(hr)) return hr;
   const std::wstring& folder_override = overrides.user_data_folder ? *overrides.user_data_folder : std::wstring();
   PCWSTR folder = overrides.user_data_folder ? folder_override.c_str() : user_data_folder;
-  return create(true, found->type, folder, options, handler);
+  return create(true, found->type, folder, runtime_options.get(), handler);
 }
 
 }  // namespace

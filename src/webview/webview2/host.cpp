@@ -8,6 +8,7 @@
 
 #include <array>
 
+#include "base/fatal.hpp"
 #include "sys/win32/text.hpp"
 #include "webview/background.hpp"
 #include "webview/browser_arguments.hpp"
@@ -97,7 +98,16 @@ WebView2Host::~WebView2Host() {
   environment_.reset();
 }
 
+bool WebView2Host::abandoned() {
+  if (!abandoned_ && events_.creation_abandoned()) abandoned_ = true;
+  return abandoned_;
+}
+
 void WebView2Host::close_web_view() {
+  // A creation given up while the runtime had not answered: the runtime
+  // may be stuck, so nothing calls it any more (the references only go).
+  const bool abandoned = abandoned_;
+  if (abandoned && pending_) pending_->abandon();
   // Answers already on their way arrive first; what is left is cancelled.
   run_posted_work(host_);
   if (pending_) {
@@ -106,7 +116,7 @@ void WebView2Host::close_web_view() {
   }
   // A destroyed host took the runtime's window with it: the controller and
   // its web view take no more calls, removals included.
-  const bool alive = host_ && IsWindow(host_);
+  const bool alive = host_ && IsWindow(host_) && !abandoned;
   if (!alive) {
     for (Registration& registration : registrations_) registration.abandon();
   }
@@ -123,7 +133,7 @@ void WebView2Host::close_web_view() {
     if (alive) (void)controller_->Close();
     controller_.reset();
   }
-  if (alive) DestroyWindow(host_);
+  if (host_ && IsWindow(host_)) DestroyWindow(host_);
   host_ = nullptr;
 }
 
@@ -135,6 +145,8 @@ Result<void> WebView2Host::create(std::string_view identifier, Theme theme) {
 
 Result<void> WebView2Host::perform(webview::CreationStep step) {
   using webview::CreationStep;
+  // A close that came while the last step ran ends the creation before the next.
+  if (abandoned()) return std::unexpected(webview_creation_abandoned());
   switch (step) {
     case CreationStep::profile_folder: {
       // The profile folder comes first: a folder that cannot be made ends the
@@ -202,13 +214,14 @@ Result<void> WebView2Host::perform(webview::CreationStep step) {
       main_subclass_ = std::make_unique<MainWindowSubclass>(parent_, host_, controller_, [this] { close_web_view(); });
       return main_subclass_->install();
     case CreationStep::show_and_focus:
-      show_and_focus();
-      return {};
+      return show_and_focus();
     case CreationStep::drop_targets:
       if (options_.drag_drop) set_up_drop_targets();
       return {};
     case CreationStep::fit_to_window:
-      MainWindowSubclass::fit(parent_, host_, controller_.get());
+      if (const HRESULT hr = MainWindowSubclass::fit(parent_, host_, controller_.get()); FAILED(hr)) {
+        return std::unexpected(creation_error("bounds", hr));
+      }
       return {};
     case CreationStep::focus_and_fullscreen:
       return register_focus_and_fullscreen();
@@ -240,7 +253,7 @@ Result<void> WebView2Host::create_environment(const std::optional<std::wstring>&
   const std::wstring folder = user_data_folder.value_or(std::wstring());
   const HRESULT hr = functions->create_environment(nullptr, folder.c_str(), environment_options.get(), handler.get());
   if (FAILED(hr)) return std::unexpected(creation_error("environment", hr));
-  if (auto r = wait_until(completion->done, "environment"); !r) return r;
+  if (auto r = wait_until(completion->done, "environment", [this] { return abandoned(); }); !r) return r;
   if (FAILED(completion->result)) return std::unexpected(creation_error("environment", completion->result));
   if (!completion->value) return std::unexpected(creation_error("the runtime created no environment"));
   environment_ = std::move(completion->value);
@@ -277,7 +290,7 @@ Result<void> WebView2Host::create_controller() {
     hr = environment_->CreateCoreWebView2Controller(host_, handler.get());
   }
   if (FAILED(hr)) return std::unexpected(creation_error("controller", hr));
-  if (auto r = wait_until(completion->done, "controller"); !r) return r;
+  if (auto r = wait_until(completion->done, "controller", [this] { return abandoned(); }); !r) return r;
   if (FAILED(completion->result)) return std::unexpected(creation_error("controller", completion->result));
   if (!completion->value) return std::unexpected(creation_error("the runtime created no controller"));
   controller_ = std::move(completion->value);
@@ -382,7 +395,7 @@ Result<void> WebView2Host::add_script(std::string_view script) {
   if (!handler) return std::unexpected(creation_error("document script", E_OUTOFMEMORY));
   const HRESULT hr = webview_->AddScriptToExecuteOnDocumentCreated(widen(script).c_str(), handler.get());
   if (FAILED(hr)) return std::unexpected(creation_error("document script", hr));
-  if (auto r = wait_until(completion->done, "document script"); !r) return r;
+  if (auto r = wait_until(completion->done, "document script", [this] { return abandoned(); }); !r) return r;
   if (FAILED(completion->result)) return std::unexpected(creation_error("document script", completion->result));
   return {};
 }
@@ -422,9 +435,14 @@ Result<void> WebView2Host::navigate() {
   return {};
 }
 
-void WebView2Host::show_and_focus() {
-  controller_->put_IsVisible(options_.visible ? TRUE : FALSE);
-  if (options_.focused) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+Result<void> WebView2Host::show_and_focus() {
+  HRESULT hr = controller_->put_IsVisible(options_.visible ? TRUE : FALSE);
+  if (FAILED(hr)) return std::unexpected(creation_error("visibility", hr));
+  if (options_.focused) {
+    hr = controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+    if (FAILED(hr)) return std::unexpected(creation_error("focus", hr));
+  }
+  return {};
 }
 
 void WebView2Host::set_up_drop_targets() {
@@ -460,7 +478,9 @@ Result<void> WebView2Host::register_focus_and_fullscreen() {
                                     events_.focus_changed(gained);
                                     return S_OK;
                                   });
-    if (!registration) return std::unexpected(registration.error());
+    // Without them the window could not tell where the keyboard is: no
+    // web view at all, and a fatal failure here rather than an error.
+    if (!registration) fatal_failure(registration.error().message());
     registrations_.push_back(std::move(*registration));
   }
   // Without this event the window does not follow the page's fullscreen state.

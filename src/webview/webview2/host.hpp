@@ -48,9 +48,12 @@ class WebView2Host final : public WebViewHost, private webview::CreationBackend 
   Result<void> add_script(std::string_view script);
   Result<void> register_custom_schemes();
   Result<void> navigate();
-  void show_and_focus();
+  Result<void> show_and_focus();
   void set_up_drop_targets();
+  // A failing focus registration is a fatal failure (it does not return).
   Result<void> register_focus_and_fullscreen();
+  // Whether the window was closed during the creation (and so from then on).
+  bool abandoned();
   // Ends the web view for good (the page closed it, or the window goes):
   // pending requests answered, registrations and drop targets removed, the
   // controller closed and released, the host window destroyed. Later calls
@@ -72,6 +75,7 @@ class WebView2Host final : public WebViewHost, private webview::CreationBackend 
   webview::WebViewOptions options_;
   WebViewEvents& events_;
   DWORD main_thread_;
+  bool abandoned_ = false;
   // Known while the creation runs: what its steps are made for.
   std::string identifier_;
   Theme theme_ = Theme::light;

@@ -75,7 +75,10 @@ Result<HWND> create_host_window(HWND parent, bool visible) {
   window_class.lpfnWndProc = host_procedure;
   window_class.hInstance = instance;
   window_class.lpszClassName = host_class_name;
-  (void)RegisterClassExW(&window_class);
+  // Registered by the first web view; a later one finds the class there.
+  if (!RegisterClassExW(&window_class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    return std::unexpected(windows_error("host window class"));
+  }
 
   RECT client{};
   GetClientRect(parent, &client);
@@ -127,20 +130,22 @@ Result<void> MainWindowSubclass::install() {
   return {};
 }
 
-void MainWindowSubclass::fit(HWND main, HWND host, ICoreWebView2Controller* controller) {
+HRESULT MainWindowSubclass::fit(HWND main, HWND host, ICoreWebView2Controller* controller) {
   RECT client{};
-  if (!GetClientRect(main, &client)) return;
+  if (!GetClientRect(main, &client)) return S_OK;
   const LONG width = client.right - client.left;
   const LONG height = client.bottom - client.top;
-  if (controller) controller->put_Bounds(RECT{0, 0, width, height});
+  const HRESULT hr = controller ? controller->put_Bounds(RECT{0, 0, width, height}) : S_OK;
   SetWindowPos(host, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+  return hr;
 }
 
 void MainWindowSubclass::handle(UINT message, WPARAM wparam) {
   switch (message) {
     case WM_SIZE:
       // A minimized window keeps the web view's size as it was.
-      if (wparam != SIZE_MINIMIZED) fit(main_, host_, controller_.get());
+      // A failing resize leaves the web view at its last size; the window goes on.
+      if (wparam != SIZE_MINIMIZED) (void)fit(main_, host_, controller_.get());
       break;
     case WM_MOVE:
     case WM_MOVING:

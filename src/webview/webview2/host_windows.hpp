@@ -14,9 +14,9 @@
 
 namespace talvo::webview2 {
 
-// Registers the host window class (a failure is ignored: it may exist) and
-// creates the host as a child of `parent` covering its client area, raised
-// to the top.
+// Registers the host window class (once; a class this program registered
+// already counts as registered) and creates the host as a child of `parent`
+// covering its client area, raised to the top.
 Result<HWND> create_host_window(HWND parent, bool visible);
 
 // Installs the host window's subclass that runs posted work.
@@ -47,8 +47,9 @@ class MainWindowSubclass {
   // Stops following the main window and lets the controller go.
   void detach();
 
-  // Writes the main window's client size on the controller and the host.
-  static void fit(HWND main, HWND host, ICoreWebView2Controller* controller);
+  // Writes the main window's client size on the controller and the host;
+  // the controller's answer (S_OK without a controller or a client area).
+  static HRESULT fit(HWND main, HWND host, ICoreWebView2Controller* controller);
 
  private:
   static LRESULT CALLBACK procedure(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "sys/win32/dll.hpp"
+#include "webview/runtime_discovery.hpp"
 #include "webview/webview2/builtin_loader.hpp"
 #include "webview/webview2/webview_host.hpp"
 
@@ -47,8 +48,9 @@ bool probe_runtime() {
     LPWSTR version = nullptr;
     const HRESULT hr = functions->browser_version(nullptr, &version);
     // A null or empty version is documented as "not installed", whatever
-    // the result says.
-    probe_answer = SUCCEEDED(hr) && version && *version;
+    // the result says; a runtime too old for the creation counts as none
+    // too (Microsoft's loader beside the program does not know our floor).
+    probe_answer = SUCCEEDED(hr) && version && *version && webview::runtime::meets_minimum_version(version);
     CoTaskMemFree(version);
   });
   return probe_answer;

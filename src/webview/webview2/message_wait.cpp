@@ -9,9 +9,10 @@
 
 namespace talvo::webview2 {
 
-Result<void> wait_until(const bool& done, std::string_view step) {
+Result<void> wait_until(const bool& done, std::string_view step, const std::function<bool()>& abandoned) {
   MSG message{};
   while (!done) {
+    if (abandoned && abandoned()) return std::unexpected(webview_creation_abandoned());
     const BOOL got = GetMessageA(&message, nullptr, 0, 0);
     if (got == 0) {
       PostQuitMessage(static_cast<int>(message.wParam));

@@ -103,8 +103,21 @@ void answer_bad_request(const PendingRequests& table, ICoreWebView2WebResourceRe
   if (table.fallback()) args->put_Response(table.fallback());
 }
 
+// A failed load: WebView2 has no call that fails a request, so the answer
+// is a response of status 0 with nothing in it, which is no HTTP answer and
+// gives the page's fetch nothing to read.
+void put_network_error(const PendingRequests& table, ICoreWebView2WebResourceRequestedEventArgs* args) {
+  ComPtr<ICoreWebView2WebResourceResponse> response;
+  if (SUCCEEDED(table.environment()->CreateWebResourceResponse(nullptr, 0, L"", L"", response.put())) && response &&
+      SUCCEEDED(args->put_Response(response.get()))) {
+    return;
+  }
+  if (table.fallback()) args->put_Response(table.fallback());
+}
+
 void put_answer(const PendingRequests& table, ICoreWebView2WebResourceRequestedEventArgs* args,
                 const SchemeResponse& response) {
+  if (is_network_error(response)) return put_network_error(table, args);
   auto created = create_response(table.environment(), response);
   if (created && SUCCEEDED(args->put_Response(created->get()))) return;
   if (created) {
@@ -141,6 +154,8 @@ void PendingRequests::cancel_all() {
     pending.deferral->Complete();
   }
 }
+
+void PendingRequests::abandon() noexcept { pending_.clear(); }
 
 ComPtr<ICoreWebView2WebResourceResponse> make_fallback_response(ICoreWebView2Environment* environment) {
   ComPtr<ICoreWebView2WebResourceResponse> response;

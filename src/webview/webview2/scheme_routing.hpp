@@ -33,11 +33,15 @@ class PendingRequests {
   ~PendingRequests() { cancel_all(); }
 
   std::uint64_t add(Pending pending);
-  // Answers request `id` (if still pending) and completes its deferral.
+  // Answers request `id` (if still pending; a network error as a failed
+  // load), completes its deferral and lets both go.
   void answer(std::uint64_t id, const SchemeResponse& response);
   // Answers every pending request "503 Service Unavailable": the web view is
   // going away, and an unanswered request would go to the network.
   void cancel_all();
+  // Lets every pending request and the runtime objects go without a call:
+  // the runtime no longer answers (the creation was given up).
+  void abandon() noexcept;
   [[nodiscard]] ICoreWebView2Environment* environment() const noexcept { return environment_.get(); }
   // The response put when no other can be made (answers must never fail).
   [[nodiscard]] ICoreWebView2WebResourceResponse* fallback() const noexcept { return fallback_.get(); }

@@ -22,6 +22,9 @@ class WebViewEvents {
   virtual void fullscreen_requested(bool fullscreen) = 0;
   virtual void focus_changed(bool focused) = 0;
   virtual void drag_drop(const webview::DragDrop& event) = 0;
+  // The window was closed while its web view is being created (and nothing
+  // held the close back): the creation stops and leaves the runtime alone.
+  [[nodiscard]] virtual bool creation_abandoned() const = 0;
 };
 
 class WebViewHost {

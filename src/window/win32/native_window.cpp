@@ -126,7 +126,9 @@ Result<std::unique_ptr<NativeWindow>> NativeWindow::create(const window::WindowS
   DragAcceptFiles(hwnd, TRUE);
 
   Theme current = self->theme();
+  self->creating_webview_ = true;
   Result<std::unique_ptr<webview2::WebViewHost>> host = webview2::create_webview_host(hwnd, webview, identifier, current, *self);
+  self->creating_webview_ = false;
   if (!host) {
     // The window goes with the failure (its destructor destroys it quietly).
     return std::unexpected(std::move(host).error());
@@ -207,7 +209,8 @@ LRESULT NativeWindow::on_close() {
   // Every close route (button, system menu, taskbar, Alt+F4) arrives here.
   // The default procedure would destroy the window at once; the
   // application decides instead and releases it through wm_release_window.
-  events_->close_requested(label_);
+  const bool held_back = events_->close_requested(label_);
+  if (creating_webview_ && !held_back) closed_while_creating_ = true;
   return 0;
 }
 

@@ -38,6 +38,7 @@ class NativeWindow final : public window::NativeWindow, public webview2::WebView
   void fullscreen_requested(bool fullscreen) override;
   void focus_changed(bool focused) override;
   void drag_drop(const webview::DragDrop& event) override;
+  [[nodiscard]] bool creation_abandoned() const override { return closed_while_creating_; }
 
   [[nodiscard]] HWND hwnd() const noexcept { return hwnd_; }
 
@@ -77,6 +78,10 @@ class NativeWindow final : public window::NativeWindow, public webview2::WebView
   State state_;
   HWND hwnd_ = nullptr;
   bool quiet_ = false;  // destroyed by the clean-up: report nothing
+  // While the web view is being created, a close nothing held back ends the
+  // creation: the runtime may never complete it.
+  bool creating_webview_ = false;
+  bool closed_while_creating_ = false;
   sys::win32::IconHandle small_icon_;
   std::unique_ptr<webview2::WebViewHost> webview_;
 };

@@ -37,7 +37,9 @@ with harness.Session(accessibility=True) as s:
     tree = atspi.Tree(s, win)
     f.check(tree.application_name() == harness.TITLE, f"application name {tree.application_name()!r}")
     nodes = tree.nodes()
-    tops = [(n.role, n.name) for n in nodes if n.depth in (1, 2)]
+    # Between the window and the web view sits the unnamed container that
+    # floats the find bar over the view (it never takes the focus).
+    tops = [(n.role, n.name) for n in nodes if n.depth in (1, 2, 3) and n.name]
     f.check(tops == [("frame", harness.TITLE), ("filler", harness.TITLE)],
             f"the window and its web view: {tops}")
 

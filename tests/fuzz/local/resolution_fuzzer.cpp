@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "local/csp.hpp"
 #include "local/local_origin.hpp"
@@ -31,12 +33,17 @@ void fuzz_request(std::string_view input) {
   static const LocalScheme scheme(embedded_documents(), std::string(default_policy), "https://x", pool);
   const SchemeRequest request{"GET", "http://talvo.localhost" + std::string(input), {}, {}};
   const auto response = scheme.answer(request, counting_nonce);
-  // The compiled-in page is always the last candidate.
-  static const auto page = *embedded_documents().get("/index.html");
-  check(response.status == 200 && response.headers.size() == 3 && response.body == page);
+  // The compiled-in page is always the last candidate, so every request gets
+  // the first candidate the table holds.
   const auto keys = candidate_keys(cleaned_name(request_path(request.url)));
   check(keys.back() == "/index.html");
   for (const auto& key : keys) check(key.size() == 1 || key.back() != '/');
+  std::optional<std::vector<std::uint8_t>> page;
+  for (const auto& key : keys) {
+    if ((page = embedded_documents().get(key))) break;
+  }
+  check(page.has_value());
+  check(response.status == 200 && response.headers.size() == 3 && response.body == *page);
 }
 
 void fuzz_policy(std::string_view input) {

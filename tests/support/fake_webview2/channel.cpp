@@ -207,6 +207,7 @@ bool omitted(std::string_view interface_name) {
 
 HRESULT fail_point(std::string_view point) {
   check_thread("method", point);
+  check_not_abandoned(point);
   Channel& c = channel();
   const int call = ++c.calls[std::string(point)];
   const json& fail = c.config.value("fail", json::object());
@@ -223,6 +224,26 @@ HRESULT fail_point(std::string_view point) {
   if (!hr || SUCCEEDED(*hr)) return S_OK;
   log_event("injected_failure", {{"point", point}, {"call", call}, {"hresult", hresult_text(*hr)}});
   return *hr;
+}
+
+namespace {
+bool g_completion_held = false;
+}
+
+bool hold_completion(std::string_view point) {
+  const json& never = channel().config.value("never_complete", json::array());
+  if (!never.is_array() || std::none_of(never.begin(), never.end(), [&](const json& p) {
+        return p.is_string() && p.get<std::string>() == point;
+      })) {
+    return false;
+  }
+  log_event("completion_held", {{"point", point}});
+  g_completion_held = true;
+  return true;
+}
+
+void check_not_abandoned(std::string_view what) {
+  if (g_completion_held) strict_violation("abandoned", what);
 }
 
 std::optional<std::wstring> probe_version() {

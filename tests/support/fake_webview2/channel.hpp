@@ -43,6 +43,17 @@ std::optional<std::wstring> probe_version();
 // config["delay_ms"][point]: how long the completion named `point` (such as
 // "controller_completion") waits before it runs; 0 when none is given.
 std::uint32_t completion_delay(std::string_view point);
+// config["never_complete"]: completion points (environment_completion,
+// controller_completion, script_completion) that never run, as with a
+// runtime that hangs. True when `point` is one: the caller keeps the
+// program's handler for good (it is never released), and the stand-in logs
+// {"event": "completion_held", "point": ...}. From then on the program is
+// waiting for that completion or has given the creation up; either way it
+// has no business calling the runtime, so every call but QueryInterface,
+// AddRef and Release is a strict violation of kind "abandoned".
+bool hold_completion(std::string_view point);
+// Logs that violation for a call named `what` once a completion is held.
+void check_not_abandoned(std::string_view what);
 // config["navigate_raises_events"], default true: Navigate runs the
 // NavigationStarting / ContentLoading / NavigationCompleted sequence.
 bool navigate_raises_events();

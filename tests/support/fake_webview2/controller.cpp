@@ -77,6 +77,7 @@ Controller::~Controller() {
 
 HRESULT Controller::usable(const char* method) const {
   check_thread("Controller", method);
+  check_not_abandoned(std::string("Controller::") + method);
   // The real controller's window is gone once Close ran or its parent was
   // destroyed; a program that still calls it has lost track of it.
   const char* reason = closed_ ? "after Close" : !IsWindow(parent_) ? "after its parent window was destroyed" : nullptr;

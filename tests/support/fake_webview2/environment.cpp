@@ -175,6 +175,10 @@ HRESULT Environment::create_controller(const char* method, HWND parent, json opt
   if (!handler) return E_POINTER;
   if (HRESULT hr = fail_point(method); FAILED(hr)) return hr;
   auto keep = ComPtr<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>::retain(handler);
+  if (hold_completion("controller_completion")) {
+    (void)keep.detach();  // held for good: the reference is never given back
+    return S_OK;
+  }
   auto self = ComPtr<Environment>::retain(this);
   const auto command = current_command();
   post_task_after(completion_delay("controller_completion"), [keep, self, parent, command] {
@@ -338,6 +342,10 @@ HRESULT create_environment(const char* entry, json fields, PCWSTR user_data_fold
   if (HRESULT hr = fail_point("CreateCoreWebView2EnvironmentWithOptions"); FAILED(hr)) return hr;
   set_environment_thread();
   auto keep = ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>::retain(handler);
+  if (hold_completion("environment_completion")) {
+    (void)keep.detach();  // held for good: the reference is never given back
+    return S_OK;
+  }
   std::wstring folder = user_data_folder ? user_data_folder : L"";
   const auto command = current_command();
   post_task([keep, folder, command] {

@@ -85,6 +85,7 @@ class EventList {
   }
 
   HRESULT remove(EventRegistrationToken token) {
+    check_not_abandoned(std::string("remove_") + name_);
     for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
       if (it->first == token.value) {
         handlers_.erase(it);

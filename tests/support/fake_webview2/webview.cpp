@@ -178,6 +178,10 @@ HRESULT CoreWebView::AddScriptToExecuteOnDocumentCreated(
   const std::wstring id = L"script-" + std::to_wstring(next_script_++);
   if (handler) {
     auto keep = ComPtr<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>::retain(handler);
+    if (hold_completion("script_completion")) {
+      (void)keep.detach();  // held for good: the reference is never given back
+      return S_OK;
+    }
     const auto command = current_command();
     post_task([keep, id, command] {
       CommandScope scope(command);

@@ -123,7 +123,7 @@ TEST_F(PageBridgeTest, MethodsPreflightAndMissingWebViewHaveTheirOwnAnswers) {
   EXPECT_EQ(body_text(*csv), "content type text/csv is not implemented");
 }
 
-TEST_F(PageBridgeTest, AWrongKeyIsDroppedWithOneLineThatNeverShowsTheKey) {
+TEST_F(PageBridgeTest, AWrongKeyIsDroppedAsAFailedLoadWithOneLineThatNeverShowsTheKey) {
   auto request = ipc("plugin%3Aapp%7Cversion", hosted);
   std::erase_if(request.headers, [](const auto& h) { return h.first == "Talvo-Invoke-Key"; });
   request.headers.emplace_back("Talvo-Invoke-Key", "guessed");
@@ -132,13 +132,17 @@ TEST_F(PageBridgeTest, AWrongKeyIsDroppedWithOneLineThatNeverShowsTheKey) {
   ::testing::internal::CaptureStderr();
   const auto response = bridge.handle_ipc(request, "talvo", "talvo");
   const auto script = bridge.handle_message(message("greet", "guessed"), "http://talvo.localhost/", "talvo", "talvo");
-  bool responded = false;
-  bridge.scheme_handler("talvo", "talvo")(request, [&](SchemeResponse) { responded = true; });
+  std::optional<SchemeResponse> finished;
+  bridge.scheme_handler("talvo", "talvo")(request, [&](SchemeResponse r) { finished = std::move(r); });
   const std::string err = ::testing::internal::GetCapturedStderr();
 
   EXPECT_FALSE(response);
   EXPECT_FALSE(script);
-  EXPECT_FALSE(responded);
+  // The scheme's request is finished at once, as a load that failed: nothing to read.
+  ASSERT_TRUE(finished);
+  EXPECT_TRUE(is_network_error(*finished));
+  EXPECT_TRUE(finished->headers.empty());
+  EXPECT_TRUE(finished->body.empty());
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3) << err;
   EXPECT_EQ(err.find(run_key), std::string::npos) << err;
   EXPECT_EQ(err.find("guessed"), std::string::npos) << err;

@@ -76,12 +76,15 @@ class FakeWindows final : public window::WindowPlatform {
     if (fail) return std::unexpected(window_creation_failed(5));
     // What arrives while the web view is being created (nested message loops).
     if (while_creating) std::exchange(while_creating, nullptr)(events);
+    // The web view gave its creation up on that close (the runtime never answered).
+    if (abandon) return std::unexpected(webview_creation_abandoned());
     record_->created.push_back(spec.label);
     record_->specs.push_back(spec);
     record_->webviews.push_back(webview);
     return std::make_unique<FakeWindow>(spec.label, *record_, *loop_, events);
   }
   bool fail = false;
+  bool abandon = false;
   std::function<void(window::WindowEvents&)> while_creating;
 
  private:
@@ -262,6 +265,25 @@ TEST(WindowBuilder, CloseRequestedWhileCreatingClosesOnceCreated) {
   });
   EXPECT_EQ(other->run(), 0);
   EXPECT_EQ(g.record.releases, 1);
+}
+
+TEST(WindowBuilder, ACloseThatEndsTheCreationClosesTheWindowAndEndsWith0) {
+  Fixture f;
+  auto app = f.assemble([&](Application& a) -> Result<void> {
+    f.windows->while_creating = [](window::WindowEvents& events) { EXPECT_FALSE(events.close_requested("talvo")); };
+    f.windows->abandon = true;
+    auto r = setup(a);
+    EXPECT_TRUE(r) << "a window the user closed is no failure of the hook";
+    auto lock = a.windows().lock();
+    EXPECT_EQ(a.windows().size(lock), 0u);
+    return r;
+  });
+  EXPECT_EQ(app->run(), 0);
+  EXPECT_EQ(f.loop->exit_code, 0) << "the exit was requested";
+  const std::vector<AppEvent::Kind> expected{AppEvent::Kind::window_close_requested, AppEvent::Kind::window_destroyed,
+                                             AppEvent::Kind::exit_requested, AppEvent::Kind::ready,
+                                             AppEvent::Kind::exit};
+  EXPECT_EQ(f.events, expected);
 }
 
 TEST(WindowTable, RefusesASecondWindowOfTheSameLabel) {

@@ -84,9 +84,34 @@ TEST(Version, ParsesFourNumbersAndCompares) {
   }
   // Component by component, not as text.
   EXPECT_LT(*parse_version(L"9.0.0.0"), *parse_version(L"10.0.0.0"));
-  EXPECT_LT(*parse_version(L"86.0.615.99"), minimum_runtime_version);
-  EXPECT_GE(*parse_version(L"86.0.616.0"), minimum_runtime_version);
-  EXPECT_GT(*parse_version(L"143.0.3650.58"), minimum_runtime_version);
+}
+
+TEST(Version, TheMinimumIsTheFirstRuntimeWithEveryInterfaceTheCreationNeeds) {
+  // The minimum falls between a runtime without ICoreWebView2_4 and the first with it.
+  const std::pair<std::wstring_view, bool> cases[] = {
+      {L"86.0.616.0", false},     // the first stable runtime, far too old
+      {L"90.0.818.66", false},    // no ICoreWebView2_4: its creation would fail at the download listener
+      {L"92.0.902.48", false},
+      {L"92.0.902.49", true},     // ICoreWebView2_4 with DownloadStarting
+      {L"92.0.902.49 beta", true},
+      {L"91.0.864.70 canary", false},
+      {L"143.0.3650.58", true},
+      {L"1000.0.0.0", true},
+      {L"not a version", true},   // the runtime's to judge
+  };
+  for (const auto& [text, accepted] : cases) {
+    EXPECT_EQ(meets_minimum_version(text), accepted) << std::string(text.begin(), text.end());
+  }
+}
+
+TEST(BrowserArguments, AnOverrideIsAppendedToTheProgramsOwn) {
+  const std::wstring_view own = L"--disable-features=msWebOOUI --autoplay-policy=no-user-gesture-required";
+  EXPECT_EQ(append_browser_arguments(own, L"--lang=fr"),
+            L"--disable-features=msWebOOUI --autoplay-policy=no-user-gesture-required --lang=fr");
+  EXPECT_EQ(append_browser_arguments(own, L"  --lang=fr --foo  "), std::wstring(own) + L" --lang=fr --foo");
+  EXPECT_EQ(append_browser_arguments(own, L""), own);
+  EXPECT_EQ(append_browser_arguments(L"", L"--lang=fr"), L"--lang=fr");
+  EXPECT_EQ(append_browser_arguments(L"", L""), L"");
 }
 
 TEST(Paths, VersionFolderDllAndRelativeFolders) {
@@ -104,6 +129,12 @@ TEST(Paths, VersionFolderDllAndRelativeFolders) {
             L"C:\\rt\\120.0.2210.91\\EBWebView\\x64\\EmbeddedBrowserWebView.dll");
   EXPECT_EQ(client_dll_path(L"C:\\rt\\", Arch::arm64), L"C:\\rt\\EBWebView\\arm64\\EmbeddedBrowserWebView.dll");
   EXPECT_EQ(client_dll_path(L"C:/rt/", Arch::x86), L"C:/rt/EBWebView\\x86\\EmbeddedBrowserWebView.dll");
+
+  // A version folder counts with both the browser's executable and the DLL.
+  EXPECT_EQ(runtime_files(L"C:\\rt\\120.0.2210.91", Arch::x64),
+            (std::array<std::wstring, 2>{L"C:\\rt\\120.0.2210.91\\msedgewebview2.exe",
+                                         L"C:\\rt\\120.0.2210.91\\EBWebView\\x64\\EmbeddedBrowserWebView.dll"}));
+  EXPECT_EQ(runtime_files(L"C:\\rt\\", Arch::arm64)[0], L"C:\\rt\\msedgewebview2.exe");
 
   EXPECT_EQ(resolve_browser_folder(L"D:\\runtime", L"C:\\app"), L"D:\\runtime");
   EXPECT_EQ(resolve_browser_folder(L"\\\\server\\share\\rt", L"C:\\app"), L"\\\\server\\share\\rt");

@@ -43,12 +43,14 @@ class BuiltinLoader : public ::testing::Test {
     RegDeleteTreeW(HKEY_CURRENT_USER, user_updater);
     RegDeleteTreeW(HKEY_LOCAL_MACHINE, machine_updater);
   }
-  // A version folder (with an empty runtime DLL unless `with_dll` is false),
-  // registered for the user under the channel's client id.
-  fs::path install(const wchar_t* channel_id, const std::wstring& version, bool with_dll = true) {
+  // A version folder (with an empty runtime DLL and browser executable
+  // unless left out), registered for the user under the channel's client id.
+  fs::path install(const wchar_t* channel_id, const std::wstring& version, bool with_dll = true,
+                   bool with_executable = true) {
     const fs::path folder = root_ / channel_id / version;
     fs::create_directories(folder / "EBWebView" / "x64");
     if (with_dll) std::ofstream(folder / "EBWebView" / "x64" / "EmbeddedBrowserWebView.dll").put('\0');
+    if (with_executable) std::ofstream(folder / "msedgewebview2.exe").put('\0');
     const std::wstring key = std::wstring(user_updater) + L"\\ClientState\\" + channel_id;
     const std::wstring data = folder.wstring();
     EXPECT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"EBWebView", REG_SZ, data.c_str(),
@@ -83,12 +85,21 @@ TEST_F(BuiltinLoader, NothingInstalledIsNotFoundWithANullText) {
   EXPECT_EQ(create(COREWEBVIEW2_RELEASE_CHANNELS_STABLE), not_found);
 }
 
-TEST_F(BuiltinLoader, VersionTextCarriesTheChannelAndSkipsFoldersWithoutTheDll) {
+TEST_F(BuiltinLoader, VersionTextCarriesTheChannelAndSkipsHalfEmptyOrOldFolders) {
   install(beta_id, L"121.0.2277.4");
   EXPECT_EQ(version(), std::make_pair(S_OK, std::wstring(L"121.0.2277.4 beta")));
-  // A stable registration whose folder lacks the DLL does not count.
-  install(stable_id, L"143.0.3650.58", false);
-  EXPECT_EQ(version(), std::make_pair(S_OK, std::wstring(L"121.0.2277.4 beta")));
+  // Stable registrations that do not count: the beta runtime is still the answer.
+  struct Stable {
+    const wchar_t* version;
+    bool dll, executable;
+  };
+  for (const Stable& s : {Stable{L"143.0.3650.58", false, true}, Stable{L"143.0.3650.58", true, false},
+                          Stable{L"90.0.818.66", true, true}}) {
+    fs::remove_all(root_ / stable_id);
+    install(stable_id, s.version, s.dll, s.executable);
+    EXPECT_EQ(version(), std::make_pair(S_OK, std::wstring(L"121.0.2277.4 beta"))) << s.dll << s.executable;
+  }
+  fs::remove_all(root_ / stable_id);
   install(stable_id, L"143.0.3650.58");
   EXPECT_EQ(version(), std::make_pair(S_OK, std::wstring(L"143.0.3650.58")));
 }

@@ -15,6 +15,7 @@ class Recorder final : public WebViewEvents {
   void fullscreen_requested(bool) override {}
   void focus_changed(bool) override {}
   void drag_drop(const webview::DragDrop& event) override { events.push_back(event); }
+  bool creation_abandoned() const override { return false; }
   std::vector<webview::DragDrop> events;
 };
 

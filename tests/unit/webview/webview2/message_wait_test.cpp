@@ -38,6 +38,21 @@ TEST(MessageWait, DispatchesUntilTheCompletionArrives) {
   completion_flag = nullptr;
 }
 
+TEST(MessageWait, AClosedWindowEndsTheWaitThoughNothingCompletes) {
+  bool done = false;
+  bool closed = false;
+  completion_flag = &closed;  // the "close" arrives as a message; the completion never does
+  HWND window = completion_window();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(PostMessageW(window, WM_APP, 0, 0));
+  const auto waited = wait_until(done, "controller", [&] { return closed; });
+  ASSERT_FALSE(waited.has_value());
+  EXPECT_EQ(waited.error().kind(), ErrorKind::abandoned);
+  EXPECT_FALSE(done);
+  DestroyWindow(window);
+  completion_flag = nullptr;
+}
+
 TEST(MessageWait, AQuitMessageFailsTheWaitAndIsPostedAgain) {
   bool done = false;
   PostQuitMessage(7);
