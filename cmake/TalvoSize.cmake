@@ -6,12 +6,14 @@
 # reaches, and optimised for size where speed buys nothing: the code that
 # runs once per start (assembly, window and web view creation) and the page
 # bridge, whose JSON reader and writer are templates that -O2 inlines into
-# 85 KB more code (the program grants no command: every invocation ends in a
+# 87 KB more code (the program grants no command: every invocation ends in a
 # refusal). The paths that run per request or per navigation (URL parser,
 # navigation rules, local answers, the Brotli decoder) are optimised for
 # speed at -O2: -O3 makes the executable 50 KB larger for no gain the
 # benchmarks under bench/ can see. The Brotli decoder is built without its
-# static dictionary (scripts/build-mingw-brotli.sh).
+# static dictionary (scripts/build-mingw-brotli.sh), and the executable
+# defines the C++ runtime's default terminate handler itself, without the
+# demangler (src/shell/win32/terminate_handler.cpp).
 #
 # The build fails when the executable is over its size goal
 # (bench/size/size_report.py holds the goal): talvo_size_check(), called
