@@ -2,7 +2,9 @@
 # Builds and runs every benchmark, then prints all their ratio lines together:
 #   - the bench preset (Release, no debug information): every program under
 #     bench/ (build/bench/bench/*/bench_*), each a ratio to its own baseline
-#     (the URL benchmark's, ada, fetched by scripts/fetch-ada.sh);
+#     (the URL benchmark's, ada, fetched by scripts/fetch-ada.sh), and the
+#     Linux program's start-up and memory against a minimal GTK 3 +
+#     WebKitGTK program (bench/startup/linux_startup_bench.py);
 #   - the windows preset: the size of talvo-desktop.exe (bench/size) and its
 #     start-up under Wine against a minimal window program (bench/startup).
 # Timings are noisy on a shared machine: run it on a quiet one, and again
@@ -36,10 +38,14 @@ run() {
 # The URL benchmark's baseline, ada, from Debian's sources into the build tree.
 bash scripts/fetch-ada.sh || failed=1
 
-if build bench --target bench/all; then
+if build bench --target bench/all talvo-desktop; then
   while IFS= read -r program; do
     run "$(basename "$program")" "$program"
   done < <(find build/bench/bench -type f -executable -name 'bench_*' | sort)
+  run linux-startup /usr/bin/python3 bench/startup/linux_startup_bench.py \
+    --program build/bench/src/talvo-desktop \
+    --baseline build/bench/bench/startup/baseline_minimal_webview \
+    --mark build/bench/bench/startup/load_mark.so
 else
   failed=1
 fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds talvo-desktop.exe twice from the repository's current files, in two
-# fresh folders at different paths, and compares the two files byte for byte.
+# Builds talvo-desktop.exe and the Windows packages (installer and zip)
+# twice from the repository's current files, in two fresh folders at
+# different paths, and compares each pair of files byte for byte.
 # Exit code 0 when they are the same; the differing offsets otherwise.
 #   Usage: scripts/reproducible.sh [JOBS-PER-BUILD]
 set -euo pipefail
@@ -21,7 +22,7 @@ build() {
   cmake -S "$tree/src" -B "$tree/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALVO_WERROR=ON \
     -DCMAKE_TOOLCHAIN_FILE="$tree/src/cmake/mingw-w64-x86_64.cmake" >"$tree/configure.log" 2>&1 ||
     { cat "$tree/configure.log" >&2; return 1; }
-  cmake --build "$tree/build" --target talvo-desktop -j "$jobs" >"$tree/build.log" 2>&1 ||
+  cmake --build "$tree/build" --target package -j "$jobs" >"$tree/build.log" 2>&1 ||
     { tail -n 40 "$tree/build.log" >&2; return 1; }
 }
 
@@ -31,12 +32,16 @@ build "$work/second-tree/deeper" & second=$!
 wait "$first"
 wait "$second"
 
-a=$work/one/build/src/talvo-desktop.exe
-b=$work/second-tree/deeper/build/src/talvo-desktop.exe
-if cmp -s "$a" "$b"; then
-  echo "reproducible: both builds are the same $(stat -c %s "$a") bytes"
-  exit 0
-fi
-echo "not reproducible: the two builds differ" >&2
-cmp -l "$a" "$b" | head -n 20 >&2 || true
-exit 1
+status=0
+for file in src/talvo-desktop.exe package/talvo-desktop-*-x64.msi package/talvo-desktop-*-x64.zip; do
+  a=$(echo "$work"/one/build/$file)
+  b=$(echo "$work"/second-tree/deeper/build/$file)
+  if cmp -s "$a" "$b"; then
+    echo "reproducible: both builds' $(basename "$a") are the same $(stat -c %s "$a") bytes"
+  else
+    echo "not reproducible: the two builds' $(basename "$a") differ" >&2
+    cmp -l "$a" "$b" | head -n 20 >&2 || true
+    status=1
+  fi
+done
+exit "$status"

@@ -1,12 +1,15 @@
 // One local answer of the notice page against the bare Brotli decode of the
 // same stored stream: answer() on the calling thread, and the path a web
 // view request really takes (handle() on a pool task, the answer handed to
-// the responder, seen back on the requesting thread).
+// the responder, seen back on the requesting thread), both back to back and
+// with the worker asleep, as a page load finds it.
 #include <brotli/decode.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "local/csp.hpp"
@@ -77,10 +80,34 @@ int main() {
         },
         calls);
   };
-  const auto samples = bench::interleaved_samples({decode, answer, pooled}, 31);
-  std::printf("local: decode %.0f ns, answer %.0f ns, through the pool %.0f ns (medians of 31 rounds)\n",
-              bench::median(samples[0]), bench::median(samples[1]), bench::median(samples[2]));
+  // One request after a pause long enough for the worker to stop looking
+  // for work and sleep: the first request of a page load. The pause is not
+  // timed.
+  const auto asleep = [&] {
+    constexpr int requests = 60;
+    std::chrono::duration<double, std::nano> spent{};
+    for (int i = 0; i < requests; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      std::atomic<bool> answered{false};
+      const auto start = std::chrono::steady_clock::now();
+      scheme.handle(request, [&answered](SchemeResponse response) {
+        bench::keep(response);
+        answered.store(true, std::memory_order_release);
+      });
+      while (!answered.load(std::memory_order_acquire)) bench::pause();
+      spent += std::chrono::steady_clock::now() - start;
+    }
+    return spent.count() / requests;
+  };
+  constexpr int rounds = 31;
+  const auto samples = bench::interleaved_samples({decode, answer, pooled, asleep}, rounds);
+  std::printf(
+      "local: decode %.0f ns, answer %.0f ns, through the pool %.0f ns back to back, %.0f ns to a sleeping worker "
+      "(medians of %d rounds)\n",
+      bench::median(samples[0]), bench::median(samples[1]), bench::median(samples[2]), bench::median(samples[3]),
+      rounds);
   bench::print_ratio("local_answer_vs_brotli_decode", bench::median_ratio(samples[1], samples[0]), 1.1);
-  bench::print_ratio("local_pool_answer_vs_brotli_decode", bench::median_ratio(samples[2], samples[0]), 2.0);
+  bench::print_ratio("local_pool_answer_vs_brotli_decode", bench::median_ratio(samples[2], samples[0]), 1.5);
+  bench::print_ratio("local_pool_asleep_answer_vs_brotli_decode", bench::median_ratio(samples[3], samples[0]), 8.0);
   return 0;
 }

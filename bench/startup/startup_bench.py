@@ -11,8 +11,9 @@ discarded warm-up round first. The program runs with the stand-in runtime
   - window shown: the X server maps a top-level window titled "TALVO Desktop"
     (the same event for both programs);
   - first navigation: the stand-in's log gets its "navigate" line;
-  - resident memory: the Wine process's VmRSS, a moment after the window
-    showed (and, for the program, after its first navigation).
+  - resident memory: the Wine process's VmRSS, read the same way for both,
+    2 s after the window showed (once the program's page has settled; never
+    before its first navigation).
 Prints the medians, and one ratio line per goal: the median over the rounds
 of the program's figure divided by the baseline's of the same round.
 """
@@ -31,7 +32,7 @@ sys.path.insert(0, str(here.parent.parent / "tests" / "wine_fake"))
 TITLE = b"TALVO Desktop"
 MAP_NOTIFY = 19
 SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
-SETTLE = 0.3  # seconds between the last event and the memory reading
+SETTLE = 2.0  # seconds from the window shown to the memory reading
 TIMEOUT = 60.0
 
 
@@ -112,7 +113,7 @@ def run_once(session, watch, exe, channel=None):
         time.sleep(0.0005)
     if shown is None or (log is not None and navigated is None):
         raise RuntimeError(f"{exe.name}: no window or no navigation within {TIMEOUT} s")
-    time.sleep(SETTLE)
+    time.sleep(max(0.0, start + max(shown + SETTLE, navigated or 0.0) - time.monotonic()))
     memory = resident_kib(app.popen.pid)
     app.popen.kill()
     app.wait()
@@ -129,8 +130,10 @@ def main():
     # program runs alone in its folder as a user's copy does.
     for option in ("--exe", "--baseline", "--winprobe", "--loader", "--runtime", "--prefix"):
         parser.add_argument(option, required=True)
-    parser.add_argument("--rounds", type=int, default=11)
+    parser.add_argument("--rounds", type=int, default=21)
     args = parser.parse_args()
+    if args.rounds < 21:
+        parser.error("--rounds: at least 21, so that one odd round cannot move a median")
     os.environ.update({"TALVO_EXE": args.exe, "TALVO_WINPROBE": args.winprobe,
                        "TALVO_WINEPREFIX": str(Path(args.prefix).resolve()), "TALVO_WEBVIEW2_LOADER": args.loader,
                        "TALVO_WEBVIEW2_RUNTIME": str(Path(args.runtime).resolve())})
@@ -164,9 +167,9 @@ def main():
     print(f"startup: baseline window {med('baseline', 0) * 1000:.0f} ms, {med('baseline', 2) / 1024:.1f} MiB; "
           f"program window {med('program', 0) * 1000:.0f} ms, first navigation {med('program', 1) * 1000:.0f} ms, "
           f"{med('program', 2) / 1024:.1f} MiB (medians of {args.rounds} rounds)")
-    print_ratio("startup_window_shown_vs_minimal_window", ratio(0, 0), 1.2)
-    print_ratio("startup_first_navigate_vs_minimal_window", ratio(1, 0), 1.2)
-    print_ratio("startup_resident_memory_vs_minimal_window", ratio(2, 2), 1.5)
+    print_ratio("startup_window_shown_vs_minimal_window", ratio(0, 0), 1.1)
+    print_ratio("startup_first_navigate_vs_minimal_window", ratio(1, 0), 1.15)
+    print_ratio("startup_resident_memory_vs_minimal_window", ratio(2, 2), 1.2)
 
 if __name__ == "__main__":
     main()

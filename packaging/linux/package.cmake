@@ -2,11 +2,6 @@
 # package/NAME_VERSION_ARCH.deb from the Linux build of talvo-desktop.
 set(TALVO_MAINTAINER "Penrow Lab <desktop@talvo-lab.com>" CACHE STRING
   "The Debian package's maintainer: name and mail address")
-set(TALVO_RELEASE_DATE "2026-12-18" CACHE STRING "Date of this version's release (YYYY-MM-DD)")
-if(NOT TALVO_RELEASE_DATE MATCHES "^([0-9][0-9][0-9][0-9])-[0-9][0-9]-[0-9][0-9]$")
-  message(FATAL_ERROR "TALVO_RELEASE_DATE must be YYYY-MM-DD, not ${TALVO_RELEASE_DATE}")
-endif()
-set(TALVO_COPYRIGHT_YEAR ${CMAKE_MATCH_1})
 
 set(_deb_input ${CMAKE_BINARY_DIR}/package-input)
 foreach(_file desktop-entry metainfo.xml copyright manpage.1)

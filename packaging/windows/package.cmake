@@ -21,12 +21,12 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/portable-readme.txt.in ${_pkg_input}/RE
 
 # The tests make the packages with the same options.
 set(TALVO_WINDOWS_PACKAGE_ARGS
-  --wxs ${_pkg_input}/talvo-desktop.wxs --icon ${CMAKE_SOURCE_DIR}/icons/icon.ico --readme ${_pkg_input}/README.txt
-  --name ${TALVO_PACKAGE_NAME} --arch x64 --product ${TALVO_PRODUCT_NAME}
+  --wxs ${_pkg_input}/talvo-desktop.wxs --runtime-setup $<TARGET_FILE:talvo-runtime-setup> --icon ${CMAKE_SOURCE_DIR}/icons/icon.ico --readme ${_pkg_input}/README.txt
+  --name ${TALVO_PACKAGE_NAME} --arch x64 --product ${TALVO_PRODUCT_NAME} --release-date ${TALVO_RELEASE_DATE}
   CACHE INTERNAL "")
 add_custom_target(package
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/make_packages.sh ${TALVO_WINDOWS_PACKAGE_ARGS}
           --exe $<TARGET_FILE:talvo-desktop> --version ${TALVO_VERSION} --out ${_pkg}
-  DEPENDS talvo-desktop
+  DEPENDS talvo-desktop talvo-runtime-setup
   COMMENT "Making the Windows installer and the portable zip"
   VERBATIM)

@@ -58,48 +58,47 @@ std::size_t TaskPool::started_workers() {
   return workers_.size();
 }
 
-std::size_t TaskPool::idle_workers() {
-  const std::lock_guard lock(mutex_);
-  return idle_;
-}
+std::size_t TaskPool::idle_workers() { return idle_.load(std::memory_order_acquire); }
 
 void TaskPool::submit(Task task) {
+  bool started = false;
   {
     const std::lock_guard lock(mutex_);
     queue_.push_back(std::move(task));
-    queued_.store(queue_.size(), std::memory_order_release);
     // Every queued task beyond the idle workers would wait: start one more
-    // worker while the limit allows.
-    if (queue_.size() > idle_ && workers_.size() < limit_) {
+    // worker while the limit allows; it takes a task without being woken.
+    if (queue_.size() > idle_.load(std::memory_order_acquire) && workers_.size() < limit_) {
       workers_.emplace_back([this] { work(); });
-      return;  // the new worker takes a task without being woken
+      started = true;
     }
   }
-  wake_.notify_one();
+  // Published only now, with the lock free: a looking worker that sees the
+  // task takes the lock at once instead of sleeping on it until this
+  // thread lets go.
+  queued_.fetch_add(1, std::memory_order_release);
+  if (!started) wake_.notify_one();
 }
 
 void TaskPool::work() {
-  std::unique_lock lock(mutex_);
   for (;;) {
-    ++idle_;
-    if (queue_.empty() && !stopping_) {
-      lock.unlock();
-      const auto until = std::chrono::steady_clock::now() + spin_time;
-      while (queued_.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until) {
-        TALVO_SPIN_PAUSE();
-      }
-      lock.lock();
-      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    idle_.fetch_add(1, std::memory_order_release);
+    // The clock is read once in a while only: reading it costs more than a
+    // look at the count, and would delay noticing a task.
+    const auto until = std::chrono::steady_clock::now() + spin_time;
+    for (unsigned looks = 1; queued_.load(std::memory_order_acquire) <= 0; ++looks) {
+      if (looks % 16 == 0 && std::chrono::steady_clock::now() >= until) break;
+      TALVO_SPIN_PAUSE();
     }
-    --idle_;
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    idle_.fetch_sub(1, std::memory_order_release);
     if (queue_.empty()) return;  // stopping, and nothing left to finish
     Task task = std::move(queue_.front());
     queue_.pop_front();
-    queued_.store(queue_.size(), std::memory_order_relaxed);
     lock.unlock();
+    queued_.fetch_sub(1, std::memory_order_relaxed);
     task();
     task = nullptr;  // what the task holds goes before the next wait
-    lock.lock();
   }
 }
 

@@ -53,8 +53,11 @@ class TaskPool {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Task> queue_;
-  std::atomic<std::size_t> queued_{0};  // queue_.size(), for workers that look without the lock
-  std::size_t idle_ = 0;  // workers waiting for a task
+  // Tasks published to workers that look without the lock: raised by submit
+  // once it has released the lock, lowered by the worker that takes one, so
+  // it may be a moment behind queue_ (or below zero) but never misses a task.
+  std::atomic<std::ptrdiff_t> queued_{0};
+  std::atomic<std::size_t> idle_{0};  // workers looking or waiting for a task
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };

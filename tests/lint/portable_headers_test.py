@@ -42,7 +42,8 @@ FLOORS = [
     ("rules", "local"),       # the navigation rules; the local documents and scheme
     ("bridge",),              # the page bridge
     ("webview",),             # what a web view is built from, and its engine hosts
-    ("window",),              # native windows, which host the web view
+    ("window", "installer"),  # native windows, which host the web view; the installer's
+                              # custom action, which asks the web view's runtime discovery
     ("shell",),               # the application, its context record, the run loops
     ("program",),             # main.cpp, app_context.*, setup.*
 ]

@@ -75,10 +75,15 @@ def main():
         for line in (f"Exec={name}", f"Icon={identifier}", "Name=TALVO Desktop"):
             check(line in entry.splitlines(), f"desktop entry lacks {line!r}:\n{entry}")
 
-        lint = run("lintian", "--tag-display-limit", "0", str(deb))
+        # With the informational tags: the program is built with Debian's
+        # hardening flags (no hardening-no-fortify-functions, -no-bindnow...).
+        lint = run("lintian", "-I", "--tag-display-limit", "0", str(deb))
         errors = [line for line in lint.stdout.splitlines() if line.startswith("E:")]
         check(lint.returncode == 0 and not errors, f"lintian: {lint.stdout}{lint.stderr}")
+        hardening = [line for line in lint.stdout.splitlines() if " hardening-" in line]
+        check(not hardening, f"lintian's hardening tags: {hardening}")
         metainfo = root / f"usr/share/metainfo/{identifier}.metainfo.xml"
+        check(f'<release version="{version}"' in metainfo.read_text(), f"the AppStream release is not {version}")
         verdict = run("appstreamcli", "validate", "--no-net", str(metainfo))
         check(verdict.returncode == 0, f"appstreamcli validate: {verdict.stdout}{verdict.stderr}")
         verdict = run("desktop-file-validate", str(root / f"usr/share/applications/{identifier}.desktop"))

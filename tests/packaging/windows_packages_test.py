@@ -10,8 +10,10 @@ tables: the installer's tables read with msiinfo, the zip's contents, and
 wine:   msiexec under Wine installs quietly (program file, Start-menu
         shortcut, installed-programs entry), a newer version replaces the
         older one in place, and uninstalling removes the program but keeps
-        the profile folder.
+        the profile folder. A runtime is registered for the user first, so
+        the installer fetches nothing (runtime_install_test.py covers that).
 """
+import datetime
 import getpass
 import os
 import pathlib
@@ -19,6 +21,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import zipfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
@@ -48,6 +51,11 @@ def table(msi, name):
     return [line.split("\t") for line in lines]
 
 
+def summary(msi):
+    text = subprocess.run(["msiinfo", "suminfo", str(msi)], capture_output=True, check=True).stdout.decode()
+    return dict(line.split(": ", 1) for line in text.splitlines() if ": " in line)
+
+
 def check_tables(msi, args):
     product, version = option(args, "--product"), option(args, "--version")
     props = dict(row[:2] for row in table(msi, "Property"))
@@ -56,6 +64,17 @@ def check_tables(msi, args):
         check(props.get(key) == value, f"Property {key}: {props.get(key)!r}, wanted {value!r}")
     # Per user: no ALLUSERS, so nothing asks for elevation.
     check("ALLUSERS" not in props, f"ALLUSERS set: {props.get('ALLUSERS')!r}")
+    # The runtime's custom action: the DLL from the Binary table, run as the
+    # user (no msidbCustomActionTypeNoImpersonate), never failing the
+    # install, after the files are in place and not on uninstall.
+    actions = {r[0]: r[1:4] for r in table(msi, "CustomAction")}
+    check(actions == {"InstallWebView2Runtime": ["65", "RuntimeSetup", "InstallWebView2Runtime"]},
+          f"custom actions: {actions}")
+    check([r[0] for r in table(msi, "Binary")] == ["RuntimeSetup"], "the custom action's DLL")
+    sequence = {r[0]: (r[1], int(r[2])) for r in table(msi, "InstallExecuteSequence")}
+    check(sequence.get("InstallWebView2Runtime", ("", 0))[0] == 'NOT REMOVE~="ALL"'
+          and sequence["InstallWebView2Runtime"][1] > sequence["InstallFinalize"][1],
+          f"the custom action's place: {sequence.get('InstallWebView2Runtime')}")
     files = [row[2] for row in table(msi, "File")]
     check(files == ["talvo-desktop.exe"], f"the package's files: {files}")
     dirs = {row[0]: (row[1], row[2]) for row in table(msi, "Directory")}
@@ -72,10 +91,18 @@ def check_tables(msi, args):
     check([r[0] for r in table(msi, "Icon")] == ["program.ico"], "the shortcut's icon")
     # Every key path lives in the user's hive (root 1).
     check({r[1] for r in table(msi, "Registry")} == {"1"}, f"registry roots: {table(msi, 'Registry')}")
-    upgrades = {(r[1], r[2], r[6]) for r in table(msi, "Upgrade")}
-    check(("", version, "WIX_UPGRADE_DETECTED") in upgrades, f"no upgrade of older versions: {upgrades}")
-    info = subprocess.run(["msiinfo", "suminfo", str(msi)], capture_output=True, check=True).stdout.decode()
-    check("Template: x64;1033" in info, f"summary: {info}")
+    # Older versions and other builds of this one are replaced (0x200: the
+    # maximum included).
+    upgrades = {(r[1], r[2], int(r[4]) & 0x200, r[6]) for r in table(msi, "Upgrade")}
+    check(("", version, 0x200, "WIX_UPGRADE_DETECTED") in upgrades, f"no upgrade of older versions: {upgrades}")
+    info = summary(msi)
+    check(info.get("Template") == "x64;1033" and info.get("Author") == "Penrow Lab · TALVO"
+          and info.get("Subject") == f"{product} {version}", f"summary: {info}")
+    # Dated by the release date (msiinfo shows the local time of day).
+    released = datetime.date.fromisoformat(option(args, "--release-date"))
+    created = datetime.datetime.strptime(info.get("Created", ""), "%a %b %d %H:%M:%S %Y")
+    check(abs(created - datetime.datetime.combine(released, datetime.time())) <= datetime.timedelta(hours=14),
+          f"the installer's date: {info.get('Created')}, released {released}")
 
 
 def check_zip(archive, exe):
@@ -99,6 +126,18 @@ def verify_signature(path, d, what):
 def tables(script, args, tmp):
     msi, archive = make(script, args, tmp / "plain")
     check_tables(msi, args)
+    # The product code follows from the version and the packed files: the
+    # same again for the same build, another for another version. Made again
+    # (a second later), both packages are the same bytes.
+    time.sleep(1)
+    again, again_zip = make(script, args, tmp / "again")
+    check(again.read_bytes() == msi.read_bytes(), "the installer made twice differs")
+    check(again_zip.read_bytes() == archive.read_bytes(), "the zip made twice differs")
+    other, _ = make(script, args, tmp / "other", version="0.99.0")
+    for name, codes in (("product", [dict(row[:2] for row in table(m, "Property")).get("ProductCode")
+                                     for m in (msi, again, other)]),
+                        ("package", [summary(m).get("Revision number (UUID)") for m in (msi, again, other)])):
+        check(codes[0] and codes[0] == codes[1] and codes[2] != codes[0], f"{name} codes: {codes}")
     check_zip(archive, option(args, "--exe"))
     with zipfile.ZipFile(archive) as z:
         z.extract("talvo-desktop.exe", tmp / "plain-exe")
@@ -122,6 +161,10 @@ def tables(script, args, tmp):
     inside = list((tmp / "msi-files").rglob("talvo-desktop.exe"))
     if check(len(inside) == 1, f"the installer's exe: {inside}"):
         verify_signature(inside[0], d, "the installer's exe")
+    dll = tmp / "signed-runtime-setup.dll"
+    dll.write_bytes(subprocess.run(["msiinfo", "extract", str(msi), "Binary.RuntimeSetup"], capture_output=True,
+                                   check=True).stdout)
+    verify_signature(dll, d, "the installer's custom action DLL")
     with zipfile.ZipFile(archive) as z:
         z.extract("talvo-desktop.exe", tmp / "signed-exe")
     verify_signature(tmp / "signed-exe" / "talvo-desktop.exe", d, "the zip's exe")
@@ -162,6 +205,19 @@ def uninstall_entries(tmp):
     return {k: v for k, v in entries.items() if v.get("DisplayName") == "TALVO Desktop"}
 
 
+RUNTIME_KEY = r"HKCU\Software\Microsoft\EdgeUpdate\ClientState\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
+
+
+def register_runtime(tmp):
+    """A runtime as discovery sees one: a version folder with the browser's
+    executable and the runtime's DLL, named in the user's updater key."""
+    folder = tmp / "runtime" / "143.0.3650.58"
+    (folder / "EBWebView" / "x64").mkdir(parents=True)
+    (folder / "msedgewebview2.exe").write_bytes(b"")
+    (folder / "EBWebView" / "x64" / "EmbeddedBrowserWebView.dll").write_bytes(b"")
+    wine("reg", "add", RUNTIME_KEY, "/v", "EBWebView", "/t", "REG_SZ", "/d", windows_path(folder), "/f")
+
+
 def wine_test(script, args, tmp):
     prefix = pathlib.Path(os.environ["WINEPREFIX"])
     user = prefix / "drive_c" / "users" / getpass.getuser()
@@ -171,6 +227,7 @@ def wine_test(script, args, tmp):
     old, _ = make(script, args, tmp / "old")
     new, _ = make(script, args, tmp / "new", version="0.99.0")
     try:
+        register_runtime(tmp)
         check(wine("msiexec", "/i", windows_path(old), "/qn") == 0, "installing")
         check(program.is_file() and program.read_bytes() == pathlib.Path(option(args, "--exe")).read_bytes(),
               f"no program at {program}")
@@ -196,6 +253,7 @@ def wine_test(script, args, tmp):
         # Leave the shared prefix as it was.
         for msi in (new, old):
             wine("msiexec", "/x", windows_path(msi), "/qn", check_rc=False)
+        wine("reg", "delete", RUNTIME_KEY, "/f", check_rc=False)
         profile_marker.unlink(missing_ok=True)
 
 

@@ -33,6 +33,7 @@ run folder) is gone when the `with` block ends.
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 from pathlib import Path
@@ -43,6 +44,37 @@ TIMEOUT = 60.0
 
 class HarnessError(AssertionError):
     pass
+
+
+SKIP = 77  # the exit code ctest reads as "skipped" (SKIP_RETURN_CODE)
+
+
+def skip(reason):
+    print(f"skipped: {reason}", file=sys.stderr)
+    sys.exit(SKIP)
+
+
+def enter_private_namespace(mark, why_root, tools=(), checks=None):
+    """Runs this test script again as root in a private mount and network
+    namespace (once: `mark` names the environment variable that says it is
+    inside), where bind mounts and the network are the test's own. Without
+    root, a needed tool (`tools`, besides unshare and ip) or such a
+    namespace the test is skipped; `checks()` may skip or fail it first."""
+    if os.environ.get(mark) == "in":
+        return
+    if os.geteuid() != 0:
+        skip(f"needs root: {why_root}")
+    for tool in ("unshare", "ip", *tools):
+        if shutil.which(tool) is None:
+            skip(f"{tool} is not installed (scripts/deps.sh installs it)")
+    if checks:
+        checks()
+    probe = subprocess.run(["unshare", "--mount", "--net", "true"], capture_output=True, text=True, timeout=30)
+    if probe.returncode != 0:
+        skip(f"this machine allows no private mount and network namespace: {probe.stderr.strip()}")
+    env = dict(os.environ, **{mark: "in"})
+    sys.exit(subprocess.call(["unshare", "--mount", "--net", "--propagation", "private", "--",
+                              sys.executable, *sys.argv], env=env))
 
 
 # The stand-in's installed version and the channels' client ids.

@@ -340,4 +340,10 @@ HRESULT STDAPICALLTYPE builtin_create_environment(PCWSTR browser_folder, PCWSTR 
 
 LoaderFunctions builtin_loader_functions() { return {builtin_create_environment, builtin_browser_version}; }
 
+std::optional<std::wstring> installed_runtime_version() {
+  auto found = find_installed(rt::channel_order({}, {}));
+  if (!found) return std::nullopt;
+  return std::move(found->version);
+}
+
 }  // namespace talvo::webview2

@@ -43,7 +43,6 @@ import netlab
 
 TITLE = "TALVO Desktop"
 TIMEOUT = 30.0
-SKIP = 77
 SCREEN = (1920, 1080)
 SYSTEM_BUNDLE = Path("/etc/ssl/certs/ca-certificates.crt")
 SAME = 200  # differing pixels still counted as the same picture (text antialiasing)
@@ -55,33 +54,23 @@ class HarnessError(AssertionError):
 
 
 def skip(reason):
-    print(f"skipped: {reason}", file=sys.stderr)
-    sys.exit(SKIP)
+    _wine_harness.skip(reason)
 
 
-def enter_namespace():
-    """Re-runs this test inside its own mount and network namespace (once)."""
-    if os.environ.get(_NS_MARK) == "in":
-        return
-    if os.geteuid() != 0:
-        skip("needs root: the test CA is trusted only through a CA bundle "
-             "bind-mounted in a private mount namespace")
-    for tool in ("unshare", "ip", "Xvfb", "dbus-run-session", "openssl", "import"):
-        if shutil.which(tool) is None:
-            skip(f"{tool} is not installed (scripts/deps.sh installs it)")
+def _engine_checks():
     try:
         import Xlib  # noqa: F401
     except ImportError:
         skip("python3-xlib is not installed (scripts/deps.sh installs it)")
     if not os.environ.get("TALVO_DESKTOP"):
         raise HarnessError("TALVO_DESKTOP is not set (run the test through ctest)")
-    probe = subprocess.run(["unshare", "--mount", "--net", "true"], capture_output=True, text=True, timeout=30)
-    if probe.returncode != 0:
-        skip(f"this machine allows no private mount and network namespace: {probe.stderr.strip()}")
-    env = dict(os.environ, **{_NS_MARK: "in"})
-    code = subprocess.call(["unshare", "--mount", "--net", "--propagation", "private", "--",
-                            sys.executable, *sys.argv], env=env)
-    sys.exit(code)
+
+
+def enter_namespace():
+    """Re-runs this test inside its own mount and network namespace (once)."""
+    _wine_harness.enter_private_namespace(
+        _NS_MARK, "the test CA is trusted only through a CA bundle bind-mounted in a private mount namespace",
+        ("Xvfb", "dbus-run-session", "openssl", "import"), _engine_checks)
 
 
 def _folders_to_keep_in_tmp():
