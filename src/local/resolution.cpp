@@ -105,7 +105,7 @@ std::expected<ResolvedDocument, std::string> resolve_with_prepared_header(const 
 std::expected<ResolvedDocument, std::string> resolve(const DocumentTable& table, std::string_view path,
                                                      const PreparedPolicy* policy, const NonceSource& nonce) {
   auto document = resolve_with_prepared_header(table, path, policy, nonce);
-  if (document && document->prepared_policy) {
+  if (policy != nullptr && document && document->prepared_policy) {
     document->policy = policy->header();
     document->prepared_policy = false;
   }
