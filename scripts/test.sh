@@ -29,7 +29,12 @@ run_preset() {
   fi
   echo "== $preset: tests"
   local log="build/$preset-ctest.log"
-  ctest --preset "$preset" -j "$jobs" 2>&1 | tee "$log"
+  # Under Wine a test is run once more before it counts as failed: one Wine
+  # test in a few full runs has stalled before the program's web view was
+  # created and passed on every run alone; a second failure still fails.
+  local repeat=()
+  [ "$preset" = windows ] && repeat=(--repeat until-pass:2)
+  ctest --preset "$preset" -j "$jobs" "${repeat[@]}" 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   local line total bad
   line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
