@@ -28,6 +28,7 @@ int run_main(AppBuilder builder, const ContextFactory& context, const PlatformFa
   Result<std::unique_ptr<Application>> app = std::move(builder).assemble(std::move(ctx), platform);
   if (!app) {
     report_failure(assembly_error_report(app.error()));
+    run_exit_work();
     return exit_assembly_error;
   }
   const int code = (*app)->run();

@@ -12,6 +12,7 @@ namespace {
 thread_local std::string report_name = "<unnamed>";
 
 std::atomic<FailureDisplay> failure_display{nullptr};
+std::atomic<ExitWork> exit_work{nullptr};
 std::atomic<std::thread::id> failure_display_thread{};
 
 }  // namespace
@@ -19,6 +20,12 @@ std::atomic<std::thread::id> failure_display_thread{};
 void show_failures_with(FailureDisplay display) noexcept {
   failure_display_thread.store(std::this_thread::get_id());
   failure_display.store(display);
+}
+
+void set_exit_work(ExitWork work) noexcept { exit_work.store(work); }
+
+void run_exit_work() noexcept {
+  if (const ExitWork work = exit_work.load()) work();
 }
 
 void report_failure(std::string_view text) noexcept {

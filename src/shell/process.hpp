@@ -22,7 +22,15 @@ void show_failures_with(FailureDisplay display) noexcept;
 // with the registered display.
 void report_failure(std::string_view text) noexcept;
 
-// Ends the process at once with the exit code.
+// Work of the platform that must be over before the process ends: a helper
+// thread it started at start-up that may still be busy when a start fails
+// early. Set once by the platform; end_process runs it first, and so does
+// the entry point before main returns.
+using ExitWork = void (*)() noexcept;
+void set_exit_work(ExitWork work) noexcept;
+void run_exit_work() noexcept;
+
+// Ends the process at once with the exit code, after the exit work.
 [[noreturn]] void end_process(int code) noexcept;
 
 // A fatal failure: writes the fatal report naming the current thread and

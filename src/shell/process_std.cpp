@@ -12,6 +12,7 @@ void write_stderr(std::string_view text) noexcept {
 }
 
 void end_process(int code) noexcept {
+  run_exit_work();
   std::fflush(nullptr);
   std::_Exit(code);
 }

@@ -18,6 +18,9 @@ void write_stderr(std::string_view text) noexcept {
   }
 }
 
-void end_process(int code) noexcept { ExitProcess(static_cast<UINT>(code)); }
+void end_process(int code) noexcept {
+  run_exit_work();
+  ExitProcess(static_cast<UINT>(code));
+}
 
 }  // namespace talvo::shell

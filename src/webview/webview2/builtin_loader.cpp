@@ -14,6 +14,7 @@
 #include <array>
 #include <cstring>
 #include <expected>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -281,10 +282,9 @@ std::expected<FoundRuntime, HRESULT> find_runtime(PCWSTR browser_folder, const r
   return find_installed(rt::channel_order(overrides, options));
 }
 
-HRESULT STDAPICALLTYPE builtin_browser_version(PCWSTR browser_folder, LPWSTR* version) {
-  if (!version) return E_POINTER;
-  *version = nullptr;
-  auto found = find_runtime(browser_folder, read_overrides(), {});
+// The version query's answer for what the search found: a fixed folder's
+// version is read from its DLL now.
+HRESULT version_answer(std::expected<FoundRuntime, HRESULT>& found, LPWSTR* version) {
   if (!found) return found.error();
   if (found->type == webview2::RuntimeType::fixed_folder) {
     auto product = product_version(found->dll);
@@ -295,6 +295,39 @@ HRESULT STDAPICALLTYPE builtin_browser_version(PCWSTR browser_folder, LPWSTR* ve
     found->version = std::move(*product);
   }
   return webview2::co_task_copy_out(found->version, version);
+}
+
+HRESULT STDAPICALLTYPE builtin_browser_version(PCWSTR browser_folder, LPWSTR* version) {
+  if (!version) return E_POINTER;
+  *version = nullptr;
+  auto found = find_runtime(browser_folder, read_overrides(), {});
+  return version_answer(found, version);
+}
+
+// What the probe found and loaded, for the first creation after it.
+struct ProbedRuntime {
+  rt::Overrides overrides;
+  std::vector<rt::Channel> order;  // the channels the probe searched
+  FoundRuntime found;
+  HMODULE module = nullptr;
+  DWORD load_error = ERROR_SUCCESS;  // LoadLibrary's, when module is null
+};
+
+// Written on the probe's thread, taken on the main thread.
+std::mutex probed_mutex;
+std::optional<ProbedRuntime> probed;
+
+// The probe's runtime, when this creation asks for what the probe searched;
+// taken by the first creation either way.
+std::optional<ProbedRuntime> take_probed(PCWSTR browser_folder, const rt::ChannelOptions& options) {
+  std::optional<ProbedRuntime> taken;
+  {
+    std::scoped_lock lock(probed_mutex);
+    taken.swap(probed);
+  }
+  if (!taken || (browser_folder && *browser_folder)) return std::nullopt;
+  if (taken->order != rt::channel_order(taken->overrides, options)) return std::nullopt;
+  return taken;
 }
 
 // An administrator's or user's additional browser arguments go after the
@@ -317,15 +350,24 @@ HRESULT STDAPICALLTYPE builtin_create_environment(PCWSTR browser_folder, PCWSTR 
                                                   ICoreWebView2EnvironmentOptions* options,
                                                   ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
   if (!handler) return E_POINTER;
-  // Read afresh every time: an update installs a new version folder and
-  // removes the old one, so a path kept from an earlier creation may be gone.
-  const rt::Overrides overrides = read_overrides();
-  auto found = find_runtime(browser_folder, overrides, channel_options(options));
-  if (!found) return found.error();
-  // Never freed: the runtime's objects live in this module for the rest of
-  // the process, and a second creation loads the same file again cheaply.
-  HMODULE module = LoadLibraryW(found->dll.c_str());
-  if (!module) return HRESULT_FROM_WIN32(GetLastError());
+  const rt::ChannelOptions channels = channel_options(options);
+  std::optional<ProbedRuntime> runtime = take_probed(browser_folder, channels);
+  if (!runtime) {
+    // Read afresh: an update installs a new version folder and removes the
+    // old one, so a path kept from an earlier creation may be gone.
+    runtime.emplace();
+    runtime->overrides = read_overrides();
+    auto found = find_runtime(browser_folder, runtime->overrides, channels);
+    if (!found) return found.error();
+    runtime->found = std::move(*found);
+    // Never freed: the runtime's objects live in this module for the rest of
+    // the process, and a second creation loads the same file again cheaply.
+    runtime->module = LoadLibraryW(runtime->found.dll.c_str());
+    if (!runtime->module) runtime->load_error = GetLastError();
+  }
+  if (!runtime->module) return HRESULT_FROM_WIN32(runtime->load_error);
+  HMODULE module = runtime->module;
+  const rt::Overrides& overrides = runtime->overrides;
   const auto create = sys::win32::module_function<webview2::CreateEnvironmentInternalFn>(
       module, webview2::create_environment_internal_export);
   if (!create) return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
@@ -333,12 +375,29 @@ HRESULT STDAPICALLTYPE builtin_create_environment(PCWSTR browser_folder, PCWSTR 
   if (HRESULT hr = append_override_arguments(overrides, runtime_options); FAILED(hr)) return hr;
   const std::wstring& folder_override = overrides.user_data_folder ? *overrides.user_data_folder : std::wstring();
   PCWSTR folder = overrides.user_data_folder ? folder_override.c_str() : user_data_folder;
-  return create(true, found->type, folder, runtime_options.get(), handler);
+  return create(true, runtime->found.type, folder, runtime_options.get(), handler);
 }
 
 }  // namespace
 
-LoaderFunctions builtin_loader_functions() { return {builtin_create_environment, builtin_browser_version}; }
+LoaderFunctions builtin_loader_functions() { return {builtin_create_environment, builtin_browser_version, true}; }
+
+HRESULT builtin_probe(LPWSTR* version) {
+  if (!version) return E_POINTER;
+  *version = nullptr;
+  ProbedRuntime runtime;
+  runtime.overrides = read_overrides();
+  auto found = find_runtime(nullptr, runtime.overrides, {});
+  if (const HRESULT hr = version_answer(found, version); FAILED(hr)) return hr;
+  runtime.order = rt::channel_order(runtime.overrides, {});
+  runtime.found = std::move(*found);
+  // Never freed, as at a creation.
+  runtime.module = LoadLibraryW(runtime.found.dll.c_str());
+  if (!runtime.module) runtime.load_error = GetLastError();
+  std::scoped_lock lock(probed_mutex);
+  probed = std::move(runtime);
+  return S_OK;
+}
 
 std::optional<std::wstring> installed_runtime_version() {
   auto found = find_installed(rt::channel_order({}, {}));

@@ -43,7 +43,10 @@ Result<std::unique_ptr<WebViewHost>> create_webview_host(HWND parent, const webv
                                                          std::string_view identifier, Theme theme,
                                                          WebViewEvents& events);
 
-// The runtime probe, once, when the run loop is created.
+// The runtime probe, started once when the run loop is created; its answer
+// is read by the web view's creation.
 void probe_webview_runtime();
+// Waits for a started probe to end (before the process ends).
+void finish_webview_runtime_probe() noexcept;
 
 }  // namespace talvo::webview2
