@@ -65,6 +65,13 @@ class BuiltinLoader : public ::testing::Test {
     CoTaskMemFree(text);
     return {hr, out};
   }
+  static std::pair<HRESULT, std::wstring> probe() {
+    LPWSTR text = nullptr;
+    const HRESULT hr = builtin_probe(&text);
+    std::wstring out = text ? text : L"(null)";
+    CoTaskMemFree(text);
+    return {hr, out};
+  }
   static HRESULT create(COREWEBVIEW2_RELEASE_CHANNELS channels) {
     EnvironmentOptionValues values;
     values.release_channels = channels;
@@ -123,6 +130,31 @@ TEST_F(BuiltinLoader, CreationSearchesOnlyTheOptionsChannelsAndHonoursTheFolderO
   SetEnvironmentVariableW(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", (root_ / beta_id / L"121.0.2277.4").c_str());
   const HRESULT overridden = create(COREWEBVIEW2_RELEASE_CHANNELS_CANARY);
   EXPECT_TRUE(FAILED(overridden) && overridden != not_found) << std::hex << overridden;
+}
+
+TEST_F(BuiltinLoader, TheProbesRuntimeServesOnlyTheNextCreationThatSearchesTheSameChannels) {
+  const auto all = static_cast<COREWEBVIEW2_RELEASE_CHANNELS>(
+      COREWEBVIEW2_RELEASE_CHANNELS_STABLE | COREWEBVIEW2_RELEASE_CHANNELS_BETA | COREWEBVIEW2_RELEASE_CHANNELS_DEV |
+      COREWEBVIEW2_RELEASE_CHANNELS_CANARY);
+  EXPECT_EQ(probe(), std::make_pair(not_found, std::wstring(L"(null)")));
+  EXPECT_EQ(create(all), not_found);
+
+  // What the probe found (and failed to load) answers the next creation even
+  // though the registration is gone meanwhile; the one after reads afresh.
+  install(beta_id, L"121.0.2277.4");
+  EXPECT_EQ(probe(), std::make_pair(S_OK, std::wstring(L"121.0.2277.4 beta")));
+  clear();
+  const HRESULT kept = create(all);
+  EXPECT_TRUE(FAILED(kept) && kept != not_found) << std::hex << kept;
+  EXPECT_EQ(create(all), not_found);
+
+  // A creation that searches other channels reads afresh, and the probe's
+  // runtime is gone with it.
+  install(beta_id, L"121.0.2277.4");
+  EXPECT_EQ(probe().first, S_OK);
+  clear();
+  EXPECT_EQ(create(COREWEBVIEW2_RELEASE_CHANNELS_BETA), not_found);
+  EXPECT_EQ(create(all), not_found);
 }
 
 }  // namespace
