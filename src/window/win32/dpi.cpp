@@ -43,6 +43,10 @@ const Functions& functions() noexcept {
 }  // namespace
 
 void set_process_awareness() noexcept {
+  // The DPI functions the windows use are looked up now, while the main
+  // thread is alone: a lookup takes the loader's lock, which a helper
+  // thread started later may hold for a while as it loads a DLL.
+  (void)functions();
   if (auto set_context =
           system_function<SetProcessDpiAwarenessContextFn>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
     if (!set_context(awareness_context(per_monitor_aware_v2))) set_context(awareness_context(per_monitor_aware));

@@ -13,7 +13,7 @@ namespace talvo::window::win32::dpi {
 
 // Once, before any window: per-monitor v2, else per-monitor v1, else
 // SetProcessDpiAwareness(per monitor), else SetProcessDPIAware. Results are
-// ignored.
+// ignored. The later DPI functions below are looked up here too.
 void set_process_awareness() noexcept;
 
 // 96 when the system cannot report one.
