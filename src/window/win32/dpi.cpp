@@ -43,22 +43,20 @@ const Functions& functions() noexcept {
 }  // namespace
 
 void set_process_awareness() noexcept {
+  if (auto set_context =
+          system_function<SetProcessDpiAwarenessContextFn>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
+    if (!set_context(awareness_context(per_monitor_aware_v2))) set_context(awareness_context(per_monitor_aware));
+  } else if (auto set_awareness = system_function<SetProcessDpiAwarenessFn>(L"shcore.dll", "SetProcessDpiAwareness")) {
+    set_awareness(process_per_monitor_dpi_aware);
+  } else {
+    SetProcessDPIAware();
+  }
   // The DPI functions the windows use are looked up now, and the primary
   // monitor's DPI read once, while the main thread is alone: a lookup takes
   // the loader's lock, and under Wine the first DPI reading of a process
   // waits for whatever a helper thread started later is loading.
   (void)functions();
   (void)for_monitor(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
-  if (auto set_context =
-          system_function<SetProcessDpiAwarenessContextFn>(L"user32.dll", "SetProcessDpiAwarenessContext")) {
-    if (!set_context(awareness_context(per_monitor_aware_v2))) set_context(awareness_context(per_monitor_aware));
-    return;
-  }
-  if (auto set_awareness = system_function<SetProcessDpiAwarenessFn>(L"shcore.dll", "SetProcessDpiAwareness")) {
-    set_awareness(process_per_monitor_dpi_aware);
-    return;
-  }
-  SetProcessDPIAware();
 }
 
 std::uint32_t for_monitor(HMONITOR monitor) noexcept {

@@ -13,7 +13,8 @@ namespace talvo::window::win32::dpi {
 
 // Once, before any window: per-monitor v2, else per-monitor v1, else
 // SetProcessDpiAwareness(per monitor), else SetProcessDPIAware. Results are
-// ignored. The later DPI functions below are looked up here too.
+// ignored. Then the DPI functions below are looked up and the primary
+// monitor's DPI read once, before any helper thread runs.
 void set_process_awareness() noexcept;
 
 // 96 when the system cannot report one.
