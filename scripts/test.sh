@@ -13,7 +13,8 @@ cd "$here"
 
 bash scripts/deps.sh || { echo "deps: installation failed" >&2; exit 1; }
 
-jobs=$(nproc)
+. scripts/jobs.sh
+jobs=$(talvo_jobs) || exit 2
 passed=0
 failed=0
 status=0
