@@ -27,9 +27,11 @@ Typical use:
         assert app.wait() == 0
 
 Everything a session started (Xvfb, Wine processes, the copied prefix and the
-run folder) is gone when the `with` block ends.
+run folder) is gone when the `with` block ends; when it ends with a failure,
+Session.report_failure says first what the programs were doing.
 """
 
+import bisect
 import os
 import re
 import shutil
@@ -260,7 +262,8 @@ class Session:
                 _, text = self.wine("winedbg", "--command", "bt all", check=False)
                 (folder / "backtraces.txt").write_text(text, encoding="utf-8")
                 lines.append(f"-- backtraces of every Wine thread in {folder / 'backtraces.txt'}; the programs':")
-                lines += _program_backtraces(text, {Path(app.popen.args[1]).name for app in self.apps})
+                frames = _program_backtraces(text, {Path(app.popen.args[1]).name for app in self.apps})
+                lines += _name_functions(frames, self.exe.stem, Path(f"{self.exe}.map"))
             except HarnessError as error:
                 lines.append(f"-- no backtraces: {error}")
         print("\n".join(lines), file=sys.stderr, flush=True)
@@ -515,6 +518,35 @@ def _program_backtraces(text, names):
             modules = re.findall(r" in ([\w.\-]+) \(", rest)
             out.append(f"  {number} {function} in {modules[-1] if modules else '?'}")
     return out
+
+
+def _name_functions(frames, module, link_map):
+    """Adds to each frame in `module` at an offset the function there, from
+    the module's link map (the linker's, written beside the executable)."""
+    try:
+        text = link_map.read_text(errors="replace")
+    except OSError:
+        return frames
+    base, symbols = None, []
+    for line in text.splitlines():
+        found = re.match(r"\s+0x([0-9a-f]{16})\s{2,}([^\s0].*)$", line)
+        if not found:
+            continue
+        address, name = int(found[1], 16), found[2].strip()
+        if name.startswith("__image_base__ = "):
+            base = address
+        elif " = " not in name:
+            symbols.append((address, name))
+    if base is None:
+        return frames
+    symbols.sort()
+    starts = [address for address, _ in symbols]
+    named = []
+    for frame in frames:
+        at = re.search(rf" in {re.escape(module)} \(\+0x([0-9a-f]+)\)$", frame)
+        index = bisect.bisect_right(starts, base + int(at[1], 16)) - 1 if at else -1
+        named.append(f"{frame} {symbols[index][1][:140]}" if index >= 0 else frame)
+    return named
 
 
 def _key_values(text):
