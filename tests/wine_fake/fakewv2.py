@@ -181,6 +181,8 @@ def _matches(entry, fields):
 
 
 def _wineserver(*flags):
+    if not os.environ.get("WINEPREFIX"):
+        return  # not the tests' prefix: a user's own server is left alone
     for flag in flags:
         subprocess.run(["wineserver", flag], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=60)
