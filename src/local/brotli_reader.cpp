@@ -3,12 +3,89 @@
 #include <brotli/decode.h>
 
 #include <array>
+#include <cstddef>
+#include <cstdlib>
 #include <memory>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TALVO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TALVO_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef TALVO_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace talvo::local {
 namespace {
 
 constexpr std::size_t buffer_size = 4096;
+
+// The decoder's state, tables and ring buffer, taken from a block on the
+// decoding call's stack instead of a dozen malloc/free pairs per decode
+// (the notice page needs about 27 KB). A stream that needs more, such as a
+// large document's ring buffer, gets the rest from malloc, so every stream
+// decodes as it would with the default allocator. Blocks are never reused
+// within one decode; all of them go when the decode ends.
+class DecoderArena {
+ public:
+  DecoderArena() noexcept { poison(bytes_.data(), bytes_.size()); }
+  DecoderArena(const DecoderArena&) = delete;
+  DecoderArena& operator=(const DecoderArena&) = delete;
+  ~DecoderArena() { unpoison(bytes_.data(), bytes_.size()); }
+
+  static void* allocate(void* opaque, std::size_t size) noexcept {
+    return static_cast<DecoderArena*>(opaque)->take(size);
+  }
+  static void release(void* opaque, void* address) noexcept {
+    if (!static_cast<DecoderArena*>(opaque)->holds(address)) std::free(address);  // free(nullptr) does nothing
+  }
+
+ private:
+  // malloc's alignment, which the decoder's state and tables expect.
+  static constexpr std::size_t alignment = alignof(std::max_align_t);
+#ifdef TALVO_ADDRESS_SANITIZER
+  // Poisoned bytes after each block, so that the sanitizer still sees a
+  // write past a block's end as it would past a malloc'ed one.
+  static constexpr std::size_t red_zone = alignment;
+#else
+  static constexpr std::size_t red_zone = 0;
+#endif
+
+  void* take(std::size_t size) noexcept {
+    // Every block is at least one byte, so that no two share an address.
+    const std::size_t rounded = (size + alignment - 1) / alignment * alignment + (size == 0 ? alignment : 0);
+    if (size > bytes_.size() || rounded + red_zone > bytes_.size() - used_) return std::malloc(size);
+    std::byte* block = bytes_.data() + used_;
+    used_ += rounded + red_zone;
+    unpoison(block, size);
+    return block;
+  }
+
+  [[nodiscard]] bool holds(const void* address) const noexcept {
+    const auto* byte = static_cast<const std::byte*>(address);
+    // std::less gives a total order over pointers into different objects.
+    return !std::less<const std::byte*>{}(byte, bytes_.data()) &&
+           std::less<const std::byte*>{}(byte, bytes_.data() + bytes_.size());
+  }
+
+  static void poison([[maybe_unused]] void* address, [[maybe_unused]] std::size_t size) noexcept {
+#ifdef TALVO_ADDRESS_SANITIZER
+    ASAN_POISON_MEMORY_REGION(address, size);
+#endif
+  }
+  static void unpoison([[maybe_unused]] void* address, [[maybe_unused]] std::size_t size) noexcept {
+#ifdef TALVO_ADDRESS_SANITIZER
+    ASAN_UNPOISON_MEMORY_REGION(address, size);
+#endif
+  }
+
+  // Left uninitialised: the decoder writes every byte it reads.
+  alignas(alignment) std::array<std::byte, 32 * 1024> bytes_;
+  std::size_t used_ = 0;
+};
 
 struct DecoderDeleter {
   void operator()(BrotliDecoderState* state) const noexcept { BrotliDecoderDestroyInstance(state); }
@@ -18,7 +95,8 @@ using Decoder = std::unique_ptr<BrotliDecoderState, DecoderDeleter>;
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> decode_brotli(std::span<const std::uint8_t> stream) {
-  const Decoder decoder(BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
+  DecoderArena arena;  // outlives the decoder, which frees into it
+  const Decoder decoder(BrotliDecoderCreateInstance(&DecoderArena::allocate, &DecoderArena::release, &arena));
   if (!decoder) return std::nullopt;
 
   // The decoder reads the whole stream in place (a copy into an input
