@@ -2,9 +2,11 @@
 
 #include <brotli/decode.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -55,13 +57,18 @@ class DecoderArena {
 #endif
 
   void* take(std::size_t size) noexcept {
-    // Every block is at least one byte, so that no two share an address.
-    const std::size_t rounded = (size + alignment - 1) / alignment * alignment + (size == 0 ? alignment : 0);
-    if (size > bytes_.size() || rounded + red_zone > bytes_.size() - used_) return std::malloc(size);
-    std::byte* block = bytes_.data() + used_;
-    used_ += rounded + red_zone;
-    unpoison(block, size);
-    return block;
+    if (size <= bytes_.size() - used_) {
+      // Whole units of the alignment, at least one, so that no two blocks
+      // share an address.
+      const std::size_t taken = std::max<std::size_t>((size + alignment - 1) / alignment, 1) * alignment + red_zone;
+      if (taken <= bytes_.size() - used_) {
+        std::byte* block = bytes_.data() + used_;
+        used_ += taken;
+        unpoison(block, size);
+        return block;
+      }
+    }
+    return std::malloc(size);
   }
 
   [[nodiscard]] bool holds(const void* address) const noexcept {
