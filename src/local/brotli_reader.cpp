@@ -41,8 +41,11 @@ class DecoderArena {
   static void* allocate(void* opaque, std::size_t size) noexcept {
     return static_cast<DecoderArena*>(opaque)->take(size);
   }
+  // The decoder's allocator is C's malloc/free pair: what take() did not
+  // place in the block came from malloc (free(nullptr) does nothing).
   static void release(void* opaque, void* address) noexcept {
-    if (!static_cast<DecoderArena*>(opaque)->holds(address)) std::free(address);  // free(nullptr) does nothing
+    // NOLINTNEXTLINE(cppcoreguidelines-owning-memory)
+    if (!static_cast<DecoderArena*>(opaque)->holds(address)) std::free(address);
   }
 
  private:
@@ -68,7 +71,7 @@ class DecoderArena {
         return block;
       }
     }
-    return std::malloc(size);
+    return std::malloc(size);  // NOLINT(cppcoreguidelines-owning-memory): released by release()
   }
 
   [[nodiscard]] bool holds(const void* address) const noexcept {
@@ -90,7 +93,7 @@ class DecoderArena {
   }
 
   // Left uninitialised: the decoder writes every byte it reads.
-  alignas(alignment) std::array<std::byte, 32 * 1024> bytes_;
+  alignas(alignment) std::array<std::byte, std::size_t{32} * 1024> bytes_;
   std::size_t used_ = 0;
 };
 
