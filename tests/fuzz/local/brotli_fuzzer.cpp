@@ -19,20 +19,22 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
+// The reference decoder's own output buffer, drained after every step, so
+// that the reader is compared with a path that shares none of its buffering.
 std::optional<std::vector<std::uint8_t>> reference_decode(std::span<const std::uint8_t> stream) {
   BrotliDecoderState* state = BrotliDecoderCreateInstance(nullptr, nullptr, nullptr);
   check(state != nullptr);
   std::vector<std::uint8_t> result;
-  std::uint8_t output[4096];
   std::size_t available_in = stream.size();
   const std::uint8_t* next_in = stream.data();
-  BrotliDecoderResult status = BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT;
-  while (status == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) {
-    std::size_t available_out = sizeof output;
-    std::uint8_t* next_out = output;
-    status = BrotliDecoderDecompressStream(state, &available_in, &next_in, &available_out, &next_out, nullptr);
-    result.insert(result.end(), output, next_out);
-  }
+  BrotliDecoderResult status{};
+  do {
+    std::size_t available_out = 0;
+    status = BrotliDecoderDecompressStream(state, &available_in, &next_in, &available_out, nullptr, nullptr);
+    std::size_t taken = 0;
+    const std::uint8_t* output = BrotliDecoderTakeOutput(state, &taken);
+    result.insert(result.end(), output, output + taken);
+  } while (status == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT);
   BrotliDecoderDestroyInstance(state);
   if (status != BROTLI_DECODER_RESULT_SUCCESS || available_in != 0) return std::nullopt;
   return result;
