@@ -26,8 +26,9 @@ namespace {
 constexpr std::size_t buffer_size = 4096;
 
 // The decoder's state, tables and ring buffer, taken from a block on the
-// decoding call's stack instead of a dozen malloc/free pairs per decode
-// (the notice page needs about 27 KB). A stream that needs more, such as a
+// decoding call's stack instead of nine malloc/free pairs per decode (the
+// notice page needs about 27 KB of the block's 32 KB; a pool worker's stack
+// is 1 MB on Windows, 8 MB on Linux). A stream that needs more, such as a
 // large document's ring buffer, gets the rest from malloc, so every stream
 // decodes as it would with the default allocator. Blocks are never reused
 // within one decode; all of them go when the decode ends.
