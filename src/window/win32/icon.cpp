@@ -23,11 +23,11 @@ IconHandle make_icon(const IconImage& image) noexcept {
   header.bV5BlueMask = 0x000000FF;
   header.bV5AlphaMask = 0xFF000000;
 
+  // With DIB_RGB_COLORS the section needs no device context (only palette
+  // indices would read one), and fetching the screen's costs a round trip.
   void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  BitmapHandle color(CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits,
-                                      nullptr, 0));
-  ReleaseDC(nullptr, screen);
+  BitmapHandle color(
+      CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!color || !bits) return {};
 
   // RGBA to BGRA; an icon's colour bitmap keeps straight alpha.
