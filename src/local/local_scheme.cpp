@@ -47,8 +47,13 @@ LocalScheme::LocalScheme(const DocumentTable& table, std::optional<std::string> 
       pool_(&pool) {}
 
 void LocalScheme::handle(SchemeRequest request, SchemeResponder respond) const {
-  pool_->submit([serving = serving_, request = std::move(request), respond = std::move(respond)] {
-    respond(make_answer(*serving, request, random_nonce));
+  pool_->submit([serving = serving_, request = std::move(request), respond = std::move(respond)]() mutable {
+    SchemeResponse answer = make_answer(*serving, request, random_nonce);
+    // The request was copied on the requesting thread: it goes before the
+    // answer does, so that its free here and that thread's next
+    // allocations do not queue for the same allocator lock.
+    request = SchemeRequest{};
+    respond(std::move(answer));
   });
 }
 

@@ -37,7 +37,10 @@ class LocalScheme {
  private:
   // What every answer reads, fixed at construction: shared with the queued
   // tasks, so that the scheme may go away while requests are still queued.
-  struct Serving {
+  // A cache line of its own: the reference count that every request
+  // raises on the requesting thread and drops on a worker lies before it,
+  // not beside the fields the worker reads.
+  struct alignas(64) Serving {
     const DocumentTable* table;
     std::optional<PreparedPolicy> policy;
     std::string allowed_origin;
