@@ -64,9 +64,7 @@ int main() {
   const auto decode = [&] {
     return bench::nanoseconds_per_call([&] { bench::keep(decode_alone(page->stream)); }, calls);
   };
-  const auto answer = [&] {
-    return bench::nanoseconds_per_call([&] { bench::keep(scheme.answer(request)); }, calls);
-  };
+  const auto answer = [&] { return bench::nanoseconds_per_call([&] { bench::keep(scheme.answer(request)); }, calls); };
   // One request at a time, as a page's fetch of the local origin: the next
   // one goes out when the answer of the last one has arrived.
   const auto pooled = [&] {
@@ -159,16 +157,16 @@ int main() {
     return spent.count() / wakes;
   };
   constexpr int rounds = 31;
-  const auto samples =
-      bench::interleaved_samples({decode, answer, pooled, asleep, bare_hand_off, bare_wake}, rounds);
+  const auto samples = bench::interleaved_samples({decode, answer, pooled, asleep, bare_hand_off, bare_wake}, rounds);
   std::printf(
       "local: decode %.0f ns, answer %.0f ns, through the pool %.0f ns back to back, %.0f ns to a sleeping worker "
       "(medians of %d rounds)\n",
       bench::median(samples[0]), bench::median(samples[1]), bench::median(samples[2]), bench::median(samples[3]),
       rounds);
-  std::printf("bench_local_answer: bare hand-off to the worker's thread and back, around the bare decode: %.3f× decode "
-              "(no goal)\n",
-              bench::median_ratio(samples[4], samples[0]));
+  std::printf(
+      "bench_local_answer: bare hand-off to the worker's thread and back, around the bare decode: %.3f× decode "
+      "(no goal)\n",
+      bench::median_ratio(samples[4], samples[0]));
   std::printf("bench_local_answer: bare wake of a thread asleep 2 ms, then the bare decode: %.3f× decode (no goal)\n",
               bench::median_ratio(samples[5], samples[0]));
   bench::print_ratio("local_answer_vs_brotli_decode", bench::median_ratio(samples[1], samples[0]), 1.1);

@@ -1,11 +1,38 @@
 #include "local/local_scheme.hpp"
 
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "local/local_origin.hpp"
 #include "local/resolution.hpp"
 
 namespace talvo::local {
+namespace {
+
+// A URL kept in place when it is short, as the local origin's are.
+class CarriedUrl {
+ public:
+  explicit CarriedUrl(std::string&& url) : size_(url.size()) {
+    if (size_ <= kept.size()) {
+      std::copy(url.begin(), url.end(), kept.begin());
+    } else {
+      long_ = std::move(url);
+    }
+  }
+  [[nodiscard]] std::string_view view() const {
+    return size_ <= kept.size() ? std::string_view(kept.data(), size_) : std::string_view(long_);
+  }
+
+ private:
+  std::size_t size_;
+  std::array<char, 128> kept{};
+  std::string long_;
+};
+
+}  // namespace
 
 SchemeResponse LocalScheme::make_answer(const Serving& serving, const SchemeRequest& request,
                                         const NonceSource& nonce) {
@@ -47,13 +74,11 @@ LocalScheme::LocalScheme(const DocumentTable& table, std::optional<std::string> 
       pool_(&pool) {}
 
 void LocalScheme::handle(SchemeRequest request, SchemeResponder respond) const {
-  pool_->submit([serving = serving_, request = std::move(request), respond = std::move(respond)]() mutable {
-    SchemeResponse answer = make_answer(*serving, request, random_nonce);
-    // The request was copied on the requesting thread: it goes before the
-    // answer does, so that its free here and that thread's next
-    // allocations do not queue for the same allocator lock.
-    request = SchemeRequest{};
-    respond(std::move(answer));
+  // Only the URL plays a part in the answer: it travels inside the task, and
+  // the rest of the request is freed here, on the thread that made it, so
+  // that the worker neither reads nor frees memory that thread owns.
+  pool_->submit([serving = serving_, url = CarriedUrl(std::move(request.url)), respond = std::move(respond)] {
+    respond(make_answer(*serving, SchemeRequest{{}, std::string(url.view()), {}, {}}, random_nonce));
   });
 }
 

@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "base/http.hpp"
 #include "local/csp.hpp"
 #include "local/document_table.hpp"
 #include "local/scheme_transport.hpp"
 #include "local/task_pool.hpp"
-#include "base/http.hpp"
 
 namespace talvo::local {
 

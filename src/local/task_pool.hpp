@@ -25,7 +25,7 @@ class TaskPool {
   // does) and move without throwing travels inside the pool's own ring of
   // cells: queuing it allocates nothing, and the queuing thread and the
   // worker share no lock, only the cell.
-  static constexpr std::size_t inline_size = 192;
+  static constexpr std::size_t inline_size = 224;
 
   // Up to `workers` threads; by default the count from TALVO_POOL_THREADS,
   // else min(4, hardware threads), at least 1. No thread starts here: a
@@ -41,8 +41,8 @@ class TaskPool {
   // Queues `task`; it runs on some worker. Tasks start in the order they
   // were queued. A task must not throw.
   template <class F>
-    requires std::is_invocable_v<std::decay_t<F>&>
-  void submit(F&& task) {
+  requires std::is_invocable_v < std::decay_t<F>
+  & > void submit(F&& task) {
     using Callable = std::decay_t<F>;
     if constexpr (sizeof(Callable) <= inline_size && alignof(Callable) <= alignof(std::max_align_t) &&
                   std::is_nothrow_move_constructible_v<Callable>) {
@@ -140,7 +140,7 @@ class TaskPool {
   std::atomic<std::uint32_t> wake_{0};  // raised to wake the sleepers
   std::atomic<bool> stopping_{false};
   std::atomic<std::size_t> spilled_{0};  // parcels in the spill list
-  std::mutex mutex_;  // guards the spill list and the worker list
+  std::mutex mutex_;                     // guards the spill list and the worker list
   Parcel* spill_first_ = nullptr;
   Parcel* spill_last_ = nullptr;
   std::vector<std::thread> workers_;

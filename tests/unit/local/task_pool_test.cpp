@@ -31,7 +31,9 @@ TEST(TaskPool, OneWorkerRunsTasksInTheOrderQueued) {
     std::shared_future<void> opened = open.get_future().share();
   };
   Gate gates[2];
-  const auto gate_of = [&gates](int task) -> Gate* { return task == 10 ? &gates[0] : task == 30 ? &gates[1] : nullptr; };
+  const auto gate_of = [&gates](int task) -> Gate* {
+    return task == 10 ? &gates[0] : task == 30 ? &gates[1] : nullptr;
+  };
   std::vector<int> order;
   {
     TaskPool pool(1);
@@ -99,8 +101,8 @@ TEST(TaskPool, TakesItsWorkerCountFromItsVariableWithinLimits) {
     unsigned hardware;
     std::size_t workers;
   } cases[] = {
-      {nullptr, 16, 4}, {nullptr, 2, 2},  {nullptr, 0, 1},  {"3", 16, 3},   {"64", 1, 64},
-      {"0", 2, 2},      {"65", 2, 2},     {"-1", 2, 2},     {"2x", 2, 2},   {"", 8, 4},
+      {nullptr, 16, 4}, {nullptr, 2, 2}, {nullptr, 0, 1}, {"3", 16, 3}, {"64", 1, 64},
+      {"0", 2, 2},      {"65", 2, 2},    {"-1", 2, 2},    {"2x", 2, 2}, {"", 8, 4},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TaskPool::worker_count_for(c.variable, c.hardware), c.workers)
