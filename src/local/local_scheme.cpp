@@ -16,19 +16,19 @@ namespace {
 class CarriedUrl {
  public:
   explicit CarriedUrl(std::string&& url) : size_(url.size()) {
-    if (size_ <= kept.size()) {
-      std::copy(url.begin(), url.end(), kept.begin());
+    if (size_ <= kept_.size()) {
+      std::copy(url.begin(), url.end(), kept_.begin());
     } else {
       long_ = std::move(url);
     }
   }
   [[nodiscard]] std::string_view view() const {
-    return size_ <= kept.size() ? std::string_view(kept.data(), size_) : std::string_view(long_);
+    return size_ <= kept_.size() ? std::string_view(kept_.data(), size_) : std::string_view(long_);
   }
 
  private:
   std::size_t size_;
-  std::array<char, 128> kept{};
+  std::array<char, 128> kept_{};
   std::string long_;
 };
 

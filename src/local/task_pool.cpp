@@ -143,10 +143,12 @@ bool TaskPool::run_one() {
       position = dequeue_position_.load(std::memory_order_relaxed);
     }
   }
+  std::unique_ptr<Parcel> spilled;
   if (parcel == nullptr && spilled_.load(std::memory_order_acquire) > 0) {
     const std::lock_guard lock(mutex_);
     if (spill_first_ != nullptr) {
-      parcel = std::exchange(spill_first_, spill_first_->next);
+      spilled.reset(std::exchange(spill_first_, spill_first_->next));
+      parcel = spilled.get();
       if (spill_first_ == nullptr) spill_last_ = nullptr;
       spilled_.fetch_sub(1, std::memory_order_relaxed);
     }
@@ -161,11 +163,8 @@ bool TaskPool::run_one() {
   idle_.fetch_sub(1, std::memory_order_relaxed);
   // What the task holds goes with it, before the next wait.
   parcel->run(parcel->storage);
-  if (cell != nullptr) {
-    cell->sequence.store(position + ring_size, std::memory_order_release);
-  } else {
-    delete parcel;
-  }
+  if (cell != nullptr) cell->sequence.store(position + ring_size, std::memory_order_release);
+  spilled.reset();
   finished_.fetch_add(1, std::memory_order_release);
   idle_.fetch_add(1, std::memory_order_release);
   return true;

@@ -16,7 +16,9 @@
 
 namespace talvo::local {
 
-class TaskPool {
+// Members that different threads write sit on different cache lines: the
+// padding between them is wanted.
+class TaskPool {  // NOLINT(clang-analyzer-optin.performance.Padding)
  public:
   // The pool's own environment variable for its worker count.
   static constexpr std::string_view threads_variable = "TALVO_POOL_THREADS";
@@ -41,9 +43,9 @@ class TaskPool {
   // Queues `task`; it runs on some worker. Tasks start in the order they
   // were queued. A task must not throw.
   template <class F>
-  requires std::is_invocable_v < std::decay_t<F>
-  & > void submit(F&& task) {
+  void submit(F&& task) {
     using Callable = std::decay_t<F>;
+    static_assert(std::is_invocable_v<Callable&>, "a task is called with no arguments");
     if constexpr (sizeof(Callable) <= inline_size && alignof(Callable) <= alignof(std::max_align_t) &&
                   std::is_nothrow_move_constructible_v<Callable>) {
       // Made before a place is taken (making it may allocate or throw), then
@@ -114,7 +116,6 @@ class TaskPool {
   Place take_place();
   void queue(const Place& place);
   void start_worker();
-  [[nodiscard]] bool task_would_wait() const;
   [[nodiscard]] bool has_work() const;
   bool run_one();
   void work();
