@@ -15,6 +15,12 @@
 #define TALVO_SPIN_PAUSE() std::this_thread::yield()
 #endif
 
+#if defined(__GNUC__) || defined(__clang__)
+#define TALVO_PREFETCH(address) __builtin_prefetch(address)
+#else
+#define TALVO_PREFETCH(address) static_cast<void>(address)
+#endif
+
 namespace talvo::local {
 namespace {
 
@@ -97,8 +103,8 @@ void TaskPool::queue(const Place& place) {
   }
   // Every queued task beyond the idle workers would wait: start one more
   // worker while the limit allows; it takes a task without being woken.
-  if (submitted - finished_.load(std::memory_order_acquire) > started_.load(std::memory_order_acquire) &&
-      started_.load(std::memory_order_relaxed) < limit_) {
+  const std::size_t started = started_.load(std::memory_order_acquire);
+  if (started < limit_ && submitted > finished_.load(std::memory_order_acquire) + started) {
     start_worker();
   }
   // Either this thread sees a worker that has gone to sleep, or that
@@ -158,7 +164,7 @@ bool TaskPool::run_one() {
   // The parcel was written on another core: ask for all its lines at once
   // rather than one after the other as the task reaches them.
   for (std::size_t offset = 0; offset < sizeof(Parcel); offset += 64) {
-    __builtin_prefetch(reinterpret_cast<const unsigned char*>(parcel) + offset);
+    TALVO_PREFETCH(reinterpret_cast<const unsigned char*>(parcel) + offset);
   }
   idle_.fetch_sub(1, std::memory_order_relaxed);
   // What the task holds goes with it, before the next wait.
