@@ -34,8 +34,7 @@ class CarriedUrl {
 
 }  // namespace
 
-SchemeResponse LocalScheme::make_answer(const Serving& serving, const SchemeRequest& request,
-                                        const NonceSource& nonce) {
+SchemeResponse LocalScheme::make_answer(const Serving& serving, std::string_view url, const NonceSource& nonce) {
   // The headers are laid out before the document is decoded, in the order
   // of a document's answer, so that the decoded bytes' buffer is the last
   // block taken from the heap, as in a bare decode.
@@ -44,7 +43,7 @@ SchemeResponse LocalScheme::make_answer(const Serving& serving, const SchemeRequ
   response.headers.emplace_back("Access-Control-Allow-Origin", serving.allowed_origin);
   response.headers.emplace_back("Content-Type", std::string());
   if (serving.policy) response.headers.emplace_back("Content-Security-Policy", serving.policy->header());
-  auto document = resolve_with_prepared_header(*serving.table, path_after_origin(request.url, serving.local_origin),
+  auto document = resolve_with_prepared_header(*serving.table, path_after_origin(url, serving.local_origin),
                                                serving.policy ? &*serving.policy : nullptr, nonce);
   if (!document) {
     response.status = 500;
@@ -77,14 +76,14 @@ void LocalScheme::handle(SchemeRequest request, SchemeResponder respond) const {
   // the rest of the request is freed here, on the thread that made it, so
   // that the worker neither reads nor frees memory that thread owns.
   pool_->submit([serving = serving_, url = CarriedUrl(std::move(request.url)), respond = std::move(respond)] {
-    respond(make_answer(*serving, SchemeRequest{{}, std::string(url.view()), {}, {}}, random_nonce));
+    respond(make_answer(*serving, url.view(), random_nonce));
   });
 }
 
 SchemeResponse LocalScheme::answer(const SchemeRequest& request) const { return answer(request, random_nonce); }
 
 SchemeResponse LocalScheme::answer(const SchemeRequest& request, const NonceSource& nonce) const {
-  return make_answer(*serving_, request, nonce);
+  return make_answer(*serving_, request.url, nonce);
 }
 
 }  // namespace talvo::local

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/http.hpp"
 #include "local/csp.hpp"
@@ -50,7 +51,8 @@ class LocalScheme {
   std::shared_ptr<const Serving> serving_;
   TaskPool* pool_;
 
-  static SchemeResponse make_answer(const Serving& serving, const SchemeRequest& request, const NonceSource& nonce);
+  // The answer for a request of `url`, the only part of a request that counts.
+  static SchemeResponse make_answer(const Serving& serving, std::string_view url, const NonceSource& nonce);
 };
 
 }  // namespace talvo::local

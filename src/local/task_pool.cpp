@@ -58,7 +58,6 @@ TaskPool::~TaskPool() {
     const std::lock_guard lock(mutex_);
     stopping_.store(true, std::memory_order_seq_cst);
   }
-  wake_.fetch_add(1, std::memory_order_release);
   wake_.notify_all();
   // No worker starts once stopping_ is set, so the list is final here; a
   // worker leaves only when it finds nothing left to run.
@@ -111,7 +110,9 @@ void TaskPool::queue(const Place& place) {
   // worker sees the task before it sleeps (both sides fence).
   std::atomic_thread_fence(std::memory_order_seq_cst);
   if (sleeping_.load(std::memory_order_relaxed) > 0) {
-    wake_.fetch_add(1, std::memory_order_release);
+    // A sleeper holds the lock from its last look until it waits: taking
+    // the lock here makes sure it is waiting, or has seen the task.
+    { const std::lock_guard lock(mutex_); }
     wake_.notify_one();
   }
 }
@@ -188,18 +189,14 @@ void TaskPool::work() {
       TALVO_SPIN_PAUSE();
     }
     if (found) continue;
-    const std::uint32_t epoch = wake_.load(std::memory_order_acquire);
+    std::unique_lock lock(mutex_);
     sleeping_.fetch_add(1, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    const bool stopping = stopping_.load(std::memory_order_seq_cst);
-    if (!has_work()) {
-      if (stopping) {
-        sleeping_.fetch_sub(1, std::memory_order_relaxed);
-        return;  // nothing left to finish
-      }
-      wake_.wait(epoch, std::memory_order_acquire);
-    }
+    bool stopping = false;
+    while (!has_work() && !(stopping = stopping_.load(std::memory_order_seq_cst))) wake_.wait(lock);
     sleeping_.fetch_sub(1, std::memory_order_relaxed);
+    // Once stopping, every task has been queued: none is left to finish.
+    if (stopping && !has_work()) return;
   }
 }
 

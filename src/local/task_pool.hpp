@@ -2,8 +2,8 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -138,10 +138,12 @@ class TaskPool {  // NOLINT(clang-analyzer-optin.performance.Padding)
   // spills, and at the end.
   alignas(64) std::atomic<std::size_t> started_{0};
   std::atomic<std::size_t> sleeping_{0};
-  std::atomic<std::uint32_t> wake_{0};  // raised to wake the sleepers
   std::atomic<bool> stopping_{false};
   std::atomic<std::size_t> spilled_{0};  // parcels in the spill list
-  std::mutex mutex_;                     // guards the spill list and the worker list
+  // Guards the spill list and the worker list; a sleeping worker waits
+  // on wake_ with it.
+  std::mutex mutex_;
+  std::condition_variable wake_;
   Parcel* spill_first_ = nullptr;
   Parcel* spill_last_ = nullptr;
   std::vector<std::thread> workers_;
