@@ -3,7 +3,10 @@
 #include <gio/gio.h>
 
 #include <cstdlib>
+#include <future>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <variant>
 
 #include "sys/gtk/gobject.hpp"
@@ -34,11 +37,39 @@ std::string ask_session_bus() {
   return text;
 }
 
+// The answer of the question asked ahead of the first web view; only the
+// main thread starts and takes it.
+std::optional<std::future<std::string>>& early_answer() {
+  static std::optional<std::future<std::string>> answer;
+  return answer;
+}
+
+bool given_address() {
+  const char* given = std::getenv(address_variable);
+  return given && *given;
+}
+
 }  // namespace
 
+void start_accessibility_bus_question() {
+  if (given_address() || early_answer()) return;
+  try {
+    early_answer() = std::async(std::launch::async, &ask_session_bus);
+  } catch (const std::system_error&) {
+    // No thread: the web view asks when it needs the answer.
+  }
+}
+
 Result<void> hand_accessibility_bus_to_sandbox() {
-  const char* given = std::getenv(address_variable);
-  const std::string address = given && *given ? std::string(given) : ask_session_bus();
+  std::string address;
+  if (given_address()) {
+    address = std::getenv(address_variable);
+  } else if (early_answer()) {
+    address = early_answer()->get();
+    early_answer().reset();
+  } else {
+    address = ask_session_bus();
+  }
   const webview::SandboxBusAddress form = webview::sandbox_bus_address(address);
   if (const auto* unusable = std::get_if<webview::AddressUnusable>(&form)) {
     return std::unexpected(runtime_error(
