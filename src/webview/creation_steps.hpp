@@ -49,9 +49,10 @@ inline constexpr std::array webview2_creation_order{
 
 // WebKitGTK's order: the context with its schemes, the content of every
 // document, then the view built from them; the view has no window of its own.
-// The spell checker's dictionaries load after the first navigation has
-// started its page's process, while that process starts; the run loop has
-// not run yet, so no page exists before they are there.
+// OPTIMIZATION: the spell checker comes after the first navigation, which
+// starts the page's process: its dictionaries load (tens of milliseconds
+// on the main thread) while that process starts. The run loop has not run
+// yet, so no page loads and no text is typed before they are there.
 inline constexpr std::array webkitgtk_creation_order{
     CreationStep::profile_folder,  CreationStep::environment,      CreationStep::custom_schemes,
     CreationStep::message_channel, CreationStep::message_script,   CreationStep::document_scripts,

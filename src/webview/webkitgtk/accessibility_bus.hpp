@@ -9,11 +9,11 @@
 
 namespace talvo::webkitgtk {
 
-// Starts asking the session bus for the bus's address on a thread of its
-// own (the bus may first have to start the accessibility bus's launcher),
-// so that the answer is there when the first web view needs it. Call on
-// the main thread once GTK has started; nothing when the environment gives
-// the address.
+// OPTIMIZATION: starts asking the session bus for the bus's address on a
+// thread of its own (the session bus may first have to start the
+// accessibility bus's launcher), so that the answer is there when the first
+// web view needs it, not waited for then. Call on the main thread once GTK
+// has started; nothing when the environment gives the address.
 void start_accessibility_bus_question();
 
 // Hands the engine the bus's address with its path unescaped, where it

@@ -1,6 +1,7 @@
 // The creation steps of a web view, in webview::webkitgtk_creation_order:
 // profile, context and its schemes, the message channel and the document
-// scripts, the view and its settings, the handlers, then the first navigation.
+// scripts, the view and its settings, the handlers, the first navigation,
+// then the spell checker.
 #include "webview/webkitgtk/host.hpp"
 
 #include <cstdlib>
