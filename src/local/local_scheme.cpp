@@ -10,9 +10,8 @@ namespace talvo::local {
 SchemeResponse LocalScheme::make_answer(const Serving& serving, const SchemeRequest& request,
                                         const NonceSource& nonce) {
   // The headers are laid out before the document is decoded, in the order
-  // of a document's answer: the Brotli decoder's dozen allocations then
-  // find the heap as a bare decode leaves it, where headers made after it
-  // would sit in the blocks it has just freed and slow every later decode.
+  // of a document's answer, so that the decoded bytes' buffer is the last
+  // block taken from the heap, as in a bare decode.
   SchemeResponse response;
   response.headers.reserve(3);
   response.headers.emplace_back("Access-Control-Allow-Origin", serving.allowed_origin);

@@ -81,10 +81,12 @@ TEST(CompressedDocumentTable, HashEntriesAreTheGlobalListThenTheDocumentsOwn) {
 }
 
 TEST(BrotliReader, DecodesThroughMoreThanOneBufferOfInputAndOutput) {
-  // A stored (uncompressed) meta-block stream of 10000 bytes: header bits
+  // A stored (uncompressed) meta-block stream of 40000 bytes: header bits
   // WBITS=16, ISLAST=0, MNIBBLES=4, MLEN-1, ISUNCOMPRESSED=1, then the
-  // bytes, then an empty last meta-block.
-  const std::size_t length = 10000;
+  // bytes, then an empty last meta-block. Its 64 KB ring buffer is more
+  // than the decoder's memory on the stack holds: it comes from the heap,
+  // and goes back to it also when the stream is cut short.
+  const std::size_t length = 40000;
   std::vector<std::uint8_t> stream;
   std::uint64_t bits = 0;
   int used = 0;
@@ -112,6 +114,8 @@ TEST(BrotliReader, DecodesThroughMoreThanOneBufferOfInputAndOutput) {
   const auto decoded = decode_brotli(stream);
   ASSERT_TRUE(decoded.has_value());
   EXPECT_EQ(*decoded, expected);
+  stream.resize(stream.size() / 2);
+  EXPECT_FALSE(decode_brotli(stream).has_value());
 }
 
 }  // namespace
