@@ -42,7 +42,9 @@ function(talvo_size_settings)
   # stays at -O2, where the comparison is inlined.
   set_source_files_properties(${CMAKE_SOURCE_DIR}/src/webview/webview2/host.cpp
                               TARGET_DIRECTORY talvo_webview2 PROPERTIES COMPILE_OPTIONS -O2)
-  target_link_options(talvo-desktop PRIVATE -s -Wl,--gc-sections)
+  # The link map stays beside it: it names the function at an address of a
+  # backtrace (tests/wine/harness.py reads it when a test fails).
+  target_link_options(talvo-desktop PRIVATE -s -Wl,--gc-sections "-Wl,-Map=$<TARGET_FILE:talvo-desktop>.map")
 endfunction()
 
 function(talvo_size_check target)

@@ -6,6 +6,8 @@
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
+. scripts/jobs.sh
+jobs=$(talvo_jobs) || exit 2
 db=${1:-build/linux}
 tidy=$(command -v clang-tidy-19 || command -v clang-tidy) || { echo "lint: clang-tidy is not installed" >&2; exit 1; }
 [ -f "$db/compile_commands.json" ] || { echo "lint: no $db/compile_commands.json (configure the linux preset first)" >&2; exit 1; }
@@ -24,7 +26,7 @@ PY
 )
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -n 4 "$tidy" -p "$db" --quiet >"$log" 2>&1
+printf '%s\n' "${files[@]}" | xargs -P "$jobs" -n 4 "$tidy" -p "$db" --quiet >"$log" 2>&1
 bad=$(grep -E '^/.*: (warning|error): ' "$log" | grep -v 'clang-diagnostic-unknown-warning-option' | sort -u)
 if [ -n "$bad" ]; then
   echo "$bad"

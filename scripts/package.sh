@@ -9,6 +9,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
+. scripts/jobs.sh
+jobs=$(talvo_jobs)
 
 preset=${1:-}
 case $preset in
@@ -17,4 +19,4 @@ case $preset in
 esac
 bash scripts/deps.sh
 cmake --preset "$preset" "$@" >/dev/null
-cmake --build --preset "$preset" -j "$(nproc)" --target package
+cmake --build --preset "$preset" -j "$jobs" --target package

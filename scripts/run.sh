@@ -8,11 +8,13 @@
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$here"
+. scripts/jobs.sh
+jobs=$(talvo_jobs)
 
 if [ "${1:-}" != "--windows" ]; then
   bash scripts/deps.sh
   cmake --preset linux >/dev/null
-  cmake --build --preset linux -j "$(nproc)" --target talvo-desktop
+  cmake --build --preset linux -j "$jobs" --target talvo-desktop
   app=$here/build/linux/src/talvo-desktop
   if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     set +e
@@ -42,7 +44,7 @@ shift
 
 bash scripts/deps.sh
 cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$(nproc)"
+cmake --build --preset windows -j "$jobs"
 
 bin=build/windows
 run=build/run

@@ -13,7 +13,8 @@ cd "$here"
 
 bash scripts/deps.sh || { echo "deps: installation failed" >&2; exit 1; }
 
-jobs=$(nproc)
+. scripts/jobs.sh
+jobs=$(talvo_jobs) || exit 2
 passed=0
 failed=0
 status=0
@@ -29,13 +30,19 @@ run_preset() {
   fi
   echo "== $preset: tests"
   local log="build/$preset-ctest.log"
-  # Under Wine a test is run once more before it counts as failed: one Wine
-  # test in a few full runs has stalled before the program's web view was
-  # created and passed on every run alone; a second failure still fails.
+  # Under Wine a test is run once more before it counts as failed, so that a
+  # rare stall of Wine on a busy machine does not fail the whole run; a
+  # second failure still fails, and a test that needed the second run is
+  # named below (the first run's failure report is in the log).
   local repeat=()
   [ "$preset" = windows ] && repeat=(--repeat until-pass:2)
   ctest --preset "$preset" -j "$jobs" "${repeat[@]}" 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
+  local again
+  again=$(grep -E 'Test +#[0-9]+: .*\*\*\*' "$log" | sed -E 's/.*Test +#[0-9]+: ([^ ]+) .*/\1/' | sort -u | tr '\n' ' ')
+  if [ "$rc" -eq 0 ] && [ -n "$again" ]; then
+    echo "$preset: passed only when run again: $again(see $log)"
+  fi
   local line total bad
   line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
   if [ -n "$line" ]; then

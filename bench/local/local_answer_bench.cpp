@@ -7,8 +7,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -62,9 +64,7 @@ int main() {
   const auto decode = [&] {
     return bench::nanoseconds_per_call([&] { bench::keep(decode_alone(page->stream)); }, calls);
   };
-  const auto answer = [&] {
-    return bench::nanoseconds_per_call([&] { bench::keep(scheme.answer(request)); }, calls);
-  };
+  const auto answer = [&] { return bench::nanoseconds_per_call([&] { bench::keep(scheme.answer(request)); }, calls); };
   // One request at a time, as a page's fetch of the local origin: the next
   // one goes out when the answer of the last one has arrived.
   const auto pooled = [&] {
@@ -99,13 +99,76 @@ int main() {
     }
     return spent.count() / requests;
   };
+  // What the machine allows for the two pool figures, on the worker's own
+  // thread (so on the core the pool's answers run on): a bare decode there,
+  // handed over and back by two spinning flags, and after a bare
+  // condition-variable wake from a 2 ms sleep.
+  const auto bare_hand_off = [&] {
+    std::atomic<int> asked{0};
+    std::atomic<int> answered{0};
+    std::atomic<bool> done{false};
+    pool.submit([&] {
+      for (int seen = 0; seen < calls;) {
+        if (asked.load(std::memory_order_acquire) == seen) {
+          bench::pause();
+          continue;
+        }
+        bench::keep(decode_alone(page->stream));
+        answered.store(++seen, std::memory_order_release);
+      }
+      done.store(true, std::memory_order_release);
+    });
+    int call = 0;
+    const double spent = bench::nanoseconds_per_call(
+        [&] {
+          asked.store(++call, std::memory_order_release);
+          while (answered.load(std::memory_order_acquire) != call) bench::pause();
+        },
+        calls);
+    while (!done.load(std::memory_order_acquire)) bench::pause();
+    return spent;
+  };
+  const auto bare_wake = [&] {
+    constexpr int wakes = 60;
+    std::mutex mutex;
+    std::condition_variable wake;
+    int asked = 0;
+    std::atomic<int> answered{0};
+    pool.submit([&] {
+      std::unique_lock lock(mutex);
+      for (int seen = 0; seen < wakes;) {
+        wake.wait(lock, [&] { return asked != seen; });
+        bench::keep(decode_alone(page->stream));
+        answered.store(++seen, std::memory_order_release);
+      }
+    });
+    std::chrono::duration<double, std::nano> spent{};
+    for (int i = 1; i <= wakes; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      const auto start = std::chrono::steady_clock::now();
+      {
+        const std::lock_guard lock(mutex);
+        asked = i;
+      }
+      wake.notify_one();
+      while (answered.load(std::memory_order_acquire) != i) bench::pause();
+      spent += std::chrono::steady_clock::now() - start;
+    }
+    return spent.count() / wakes;
+  };
   constexpr int rounds = 31;
-  const auto samples = bench::interleaved_samples({decode, answer, pooled, asleep}, rounds);
+  const auto samples = bench::interleaved_samples({decode, answer, pooled, asleep, bare_hand_off, bare_wake}, rounds);
   std::printf(
       "local: decode %.0f ns, answer %.0f ns, through the pool %.0f ns back to back, %.0f ns to a sleeping worker "
       "(medians of %d rounds)\n",
       bench::median(samples[0]), bench::median(samples[1]), bench::median(samples[2]), bench::median(samples[3]),
       rounds);
+  std::printf(
+      "bench_local_answer: bare hand-off to the worker's thread and back, around the bare decode: %.3f× decode "
+      "(no goal)\n",
+      bench::median_ratio(samples[4], samples[0]));
+  std::printf("bench_local_answer: bare wake of a thread asleep 2 ms, then the bare decode: %.3f× decode (no goal)\n",
+              bench::median_ratio(samples[5], samples[0]));
   bench::print_ratio("local_answer_vs_brotli_decode", bench::median_ratio(samples[1], samples[0]), 1.1);
   bench::print_ratio("local_pool_answer_vs_brotli_decode", bench::median_ratio(samples[2], samples[0]), 1.5);
   bench::print_ratio("local_pool_asleep_answer_vs_brotli_decode", bench::median_ratio(samples[3], samples[0]), 8.0);

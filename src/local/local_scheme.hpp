@@ -5,12 +5,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "base/http.hpp"
 #include "local/csp.hpp"
 #include "local/document_table.hpp"
 #include "local/scheme_transport.hpp"
 #include "local/task_pool.hpp"
-#include "base/http.hpp"
 
 namespace talvo::local {
 
@@ -37,7 +38,10 @@ class LocalScheme {
  private:
   // What every answer reads, fixed at construction: shared with the queued
   // tasks, so that the scheme may go away while requests are still queued.
-  struct Serving {
+  // A cache line of its own: the reference count that every request
+  // raises on the requesting thread and drops on a worker lies before it,
+  // not beside the fields the worker reads.
+  struct alignas(64) Serving {
     const DocumentTable* table;
     std::optional<PreparedPolicy> policy;
     std::string allowed_origin;
@@ -47,7 +51,8 @@ class LocalScheme {
   std::shared_ptr<const Serving> serving_;
   TaskPool* pool_;
 
-  static SchemeResponse make_answer(const Serving& serving, const SchemeRequest& request, const NonceSource& nonce);
+  // The answer for a request of `url`, the only part of a request that counts.
+  static SchemeResponse make_answer(const Serving& serving, std::string_view url, const NonceSource& nonce);
 };
 
 }  // namespace talvo::local

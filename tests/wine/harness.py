@@ -27,10 +27,13 @@ Typical use:
         assert app.wait() == 0
 
 Everything a session started (Xvfb, Wine processes, the copied prefix and the
-run folder) is gone when the `with` block ends.
+run folder) is gone when the `with` block ends; when it ends with a failure,
+Session.report_failure says first what the programs were doing.
 """
 
+import bisect
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -189,6 +192,11 @@ class Session:
         return self
 
     def __exit__(self, *exc):
+        if exc[0] is not None and not issubclass(exc[0], SystemExit):
+            try:
+                self.report_failure()
+            except Exception as error:  # the report must not hide the failure itself
+                print(f"failure report incomplete: {error!r}", file=sys.stderr)
         for app in self.apps:
             if app.running():
                 app.popen.kill()
@@ -198,10 +206,7 @@ class Session:
             except HarnessError:
                 pass
         if getattr(self, "prefix", None):
-            subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, timeout=TIMEOUT)
-            subprocess.run(["wineserver", "-w"], env=self.env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, timeout=TIMEOUT)
+            self._end_server()
         for app in self.apps:
             try:
                 app.popen.wait(timeout=10)
@@ -218,6 +223,70 @@ class Session:
         if violations and exc[0] is None:
             raise HarnessError("the stand-in runtime saw calls it forbids:\n" + "\n".join(violations))
         return False
+
+    def report_failure(self):
+        """What a failed test leaves for its diagnosis, taken before anything
+        is stopped: on standard error each program's state and standard
+        error, the stand-in's log tail and the Wine processes still running;
+        in failures/<test>-<time>/ below the test's working folder a
+        screenshot of the display, the whole logs and the backtraces of
+        every Wine thread."""
+        folder = Path.cwd() / "failures" / f"{Path(sys.argv[0]).stem}-{time.strftime('%Y%m%d-%H%M%S')}"
+        folder.mkdir(parents=True, exist_ok=True)
+        lines = [f"== failure report (kept in {folder})"]
+        for index, app in enumerate(self.apps):
+            state = "running" if app.running() else f"ended with {app.popen.returncode}"
+            lines.append(f"-- program {index}: {' '.join(app.popen.args[1:])} ({state})")
+            text = app.stderr()
+            lines.append(f"standard error ({len(text)} characters, the last 3,000):" if text else "standard error: empty")
+            lines += text[-3000:].splitlines()
+        for folder_index, control in enumerate(self.control_folders):
+            log = Path(control) / "log.jsonl"
+            if not log.exists():
+                lines.append(f"-- stand-in log {folder_index}: none")
+                continue
+            shutil.copy2(log, folder / f"stand-in-{folder_index}.jsonl")
+            entries = log.read_text(encoding="utf-8", errors="replace").splitlines()
+            lines.append(f"-- stand-in log {folder_index}: {len(entries)} entries, the last {min(len(entries), 12)}:")
+            lines += [entry[:300] for entry in entries[-12:]]
+        lines.append("-- Wine processes of this prefix (pid, state, seconds, command):")
+        lines += self._wine_processes() or ["none"]
+        if self.xvfb and self.xvfb.poll() is None:
+            try:
+                lines.append(f"-- screenshot: {self.screenshot(folder / 'screen.png')}")
+            except (subprocess.SubprocessError, OSError) as error:
+                lines.append(f"-- no screenshot: {error!r}")
+        if any(app.running() for app in self.apps):
+            # Where each thread waits: winedbg's backtraces of all processes.
+            try:
+                _, text = self.wine("winedbg", "--command", "bt all", check=False)
+                (folder / "backtraces.txt").write_text(text, encoding="utf-8")
+                lines.append(f"-- backtraces of every Wine thread in {folder / 'backtraces.txt'}; the programs':")
+                frames = _program_backtraces(text, {Path(app.popen.args[1]).name for app in self.apps})
+                lines += _name_functions(frames, self.exe.stem, Path(f"{self.exe}.map"))
+            except HarnessError as error:
+                lines.append(f"-- no backtraces: {error}")
+        print("\n".join(lines), file=sys.stderr, flush=True)
+
+    def _wine_processes(self):
+        marker = f"WINEPREFIX={self.prefix}".encode()
+        ticks = os.sysconf("SC_CLK_TCK")
+        uptime = float(Path("/proc/uptime").read_text().split()[0])
+        found = []
+        for entry in Path("/proc").iterdir():
+            if not entry.name.isdigit():
+                continue
+            try:
+                if marker not in (entry / "environ").read_bytes().split(b"\0"):
+                    continue
+                command = (entry / "cmdline").read_bytes().replace(b"\0", b" ").decode(errors="replace").strip()
+                # /proc/PID/stat: the state after the name in parentheses; field 22 the start in ticks.
+                fields = (entry / "stat").read_text().rpartition(")")[2].split()
+                age = uptime - int(fields[19]) / ticks
+            except (OSError, IndexError, ValueError):
+                continue
+            found.append(f"{entry.name} {fields[0]} {age:.0f} {command[:200]}")
+        return sorted(found, key=lambda line: int(line.split()[0]))
 
     def strict_violations(self):
         found = []
@@ -271,9 +340,26 @@ class Session:
             "WINEDLLOVERRIDES": "mscoree,mshtml=",
         }
         # One server for the whole session, started with no inherited
-        # pipes; the tear-down ends it.
-        subprocess.run(["wineserver", "-p"], env=self.env, stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=TIMEOUT)
+        # pipes; the tear-down ends it. A server that an earlier program of
+        # the prefix left (a program run without a session lingers a few
+        # seconds after its end, with the desktop of its own display, or of
+        # none) goes first: `wineserver -p` would leave it running rather
+        # than start one, and the session's programs would get that desktop
+        # and fail to make their windows. The tests of one prefix take turns,
+        # so it serves no one. (Its messages go through a file: the server
+        # keeps a pipe open.)
+        self._end_server()
+        with tempfile.TemporaryFile() as said:
+            code = subprocess.run(["wineserver", "-p"], env=self.env, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.DEVNULL, stderr=said, timeout=TIMEOUT).returncode
+            if code != 0:
+                said.seek(0)
+                raise HarnessError(f"wineserver -p failed with {code}: " + said.read().decode(errors="replace").strip())
+
+    def _end_server(self):
+        for flag in ("-k", "-w"):
+            subprocess.run(["wineserver", flag], env=self.env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=TIMEOUT)
 
     def _start_xvfb(self):
         # -displayfd: the server picks a free display and writes its number.
@@ -408,6 +494,59 @@ class Session:
         subprocess.run(["import", "-window", "root", str(path)], env=self.env, check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=TIMEOUT)
         return Path(path)
+
+
+def _program_backtraces(text, names):
+    """The frames of winedbg's "bt all" that belong to the named programs'
+    threads, one short line each: number, function (if known) and module
+    (with the offset where the module has no symbols)."""
+    out, keep = [], False
+    for line in text.splitlines():
+        if line.startswith("Backtracing for thread"):
+            keep = any(name in line for name in names)
+            if keep:
+                out.append(line)
+            continue
+        frame = re.match(r"\s*(?:=>)?\s*(\d+) 0x[0-9a-f]+ (.*)$", line) if keep else None
+        if not frame:
+            continue
+        number, rest = frame.groups()
+        if rest.startswith("in "):
+            out.append(f"  {number} {rest.split(') ', 1)[0]})")
+        else:
+            function = re.split(r"[(\s]", rest, maxsplit=1)[0]
+            modules = re.findall(r" in ([\w.\-]+) \(", rest)
+            out.append(f"  {number} {function} in {modules[-1] if modules else '?'}")
+    return out
+
+
+def _name_functions(frames, module, link_map):
+    """Adds to each frame in `module` at an offset the function there, from
+    the module's link map (the linker's, written beside the executable)."""
+    try:
+        text = link_map.read_text(errors="replace")
+    except OSError:
+        return frames
+    base, symbols = None, []
+    for line in text.splitlines():
+        found = re.match(r"\s+0x([0-9a-f]{16})\s{2,}([^\s0].*)$", line)
+        if not found:
+            continue
+        address, name = int(found[1], 16), found[2].strip()
+        if name.startswith("__image_base__ = "):
+            base = address
+        elif " = " not in name:
+            symbols.append((address, name))
+    if base is None:
+        return frames
+    symbols.sort()
+    starts = [address for address, _ in symbols]
+    named = []
+    for frame in frames:
+        at = re.search(rf" in {re.escape(module)} \(\+0x([0-9a-f]+)\)$", frame)
+        index = bisect.bisect_right(starts, base + int(at[1], 16)) - 1 if at else -1
+        named.append(f"{frame} {symbols[index][1][:140]}" if index >= 0 else frame)
+    return named
 
 
 def _key_values(text):

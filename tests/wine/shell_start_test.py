@@ -2,6 +2,8 @@
 screen and Wine's frame, styles, class, icon and host child window; command
 line arguments change nothing; two instances run side by side."""
 
+import os
+import subprocess
 import unittest
 
 from harness import Session, parse_pair, poll
@@ -64,6 +66,20 @@ class MainWindow(unittest.TestCase):
     def test_command_line_arguments_change_nothing(self):
         with Session() as s:
             app = s.start(args=["--devtools", "https://example.com/", "/?", "--help"])
+            self.check_main_window(s, s.wait_window(app=app))
+            s.send("close")
+            self.assertEqual(app.wait(), 0)
+
+    def test_window_opens_after_a_program_without_display(self):
+        # A Windows program run in the prefix without a display (a unit test
+        # under ctest) leaves Wine's server and desktop running a while after
+        # it ends; a session started then must not inherit them.
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        env.update(WINEPREFIX=os.environ["TALVO_WINEPREFIX"], WINEDEBUG="-all")
+        subprocess.run(["wine", os.environ["TALVO_WINPROBE"], "metrics"], env=env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120, check=True)
+        with Session() as s:
+            app = s.start()
             self.check_main_window(s, s.wait_window(app=app))
             s.send("close")
             self.assertEqual(app.wait(), 0)

@@ -73,6 +73,7 @@ class Run:
             self.session.control_folders.append(self.channel.folder)
             self.env = self.session.env
             self.app = self.session.start(exe=exe, env={**self.channel.environment(), **self.extra_env})
+            self.channel.alive = self.app.running
         except BaseException:
             self.session.__exit__(None, None, None)
             raise

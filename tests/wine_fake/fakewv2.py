@@ -77,9 +77,12 @@ class ChannelTimeout(AssertionError):
 
 
 class Channel:
-    def __init__(self, folder=None):
+    def __init__(self, folder=None, alive=None):
+        """alive: a callable, false once the program has ended; a wait then
+        fails at once instead of at its timeout (nothing more will come)."""
         self.folder = Path(folder) if folder else Path(tempfile.mkdtemp(prefix="fakewv2-"))
         self.folder.mkdir(parents=True, exist_ok=True)
+        self.alive = alive
         self._next_command = 1
 
     # ---- setup ----
@@ -121,6 +124,8 @@ class Channel:
         """The first entry of kind `event` (a name or a predicate) with seq > after_seq."""
         deadline = time.monotonic() + timeout
         while True:
+            # Asked before the log is read: the last lines of an ended program are in it.
+            ended = self.alive is not None and not self.alive()
             for entry in self.log():
                 if entry.get("seq", 0) <= after_seq:
                     continue
@@ -129,6 +134,8 @@ class Channel:
                         return entry
                 elif entry.get("event") == event and _matches(entry, fields):
                     return entry
+            if ended:
+                raise ChannelTimeout(f"no log entry {event!r} {fields}: the program has ended")
             if time.monotonic() > deadline:
                 raise ChannelTimeout(f"no log entry {event!r} {fields} within {timeout} s")
             time.sleep(0.05)
@@ -173,8 +180,19 @@ def _matches(entry, fields):
     return all(entry.get(key) == value for key, value in fields.items())
 
 
+def _wineserver(*flags):
+    if not os.environ.get("WINEPREFIX"):
+        return  # not the tests' prefix: a user's own server is left alone
+    for flag in flags:
+        subprocess.run(["wineserver", flag], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60)
+
+
 class Xvfb:
-    """A private X display for Wine's windows (a context manager)."""
+    """A private X display for Wine's windows (a context manager), with a
+    Wine server of the prefix (WINEPREFIX) that lives as long as it: one left
+    by an earlier program goes first, so that the desktop Wine makes is on
+    this display, and this one goes before the display does."""
 
     def __init__(self, size="1280x1024x24"):
         self.size = size
@@ -192,6 +210,7 @@ class Xvfb:
             while time.monotonic() < deadline and process.poll() is None:
                 if Path(f"/tmp/.X11-unix/X{number}").exists():
                     self.process, self.display = process, f":{number}"
+                    _wineserver("-k", "-w", "-p")
                     return self
                 time.sleep(0.05)
             process.kill()
@@ -200,6 +219,7 @@ class Xvfb:
 
     def __exit__(self, *exc):
         if self.process:
+            _wineserver("-k", "-w")
             self.process.terminate()
             try:
                 self.process.wait(timeout=5)

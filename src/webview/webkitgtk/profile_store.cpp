@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "sys/gtk/gobject.hpp"
-#include "webview/download_name.hpp"
+#include "webview/aside_name.hpp"
 
 namespace talvo::webkitgtk {
 
@@ -53,23 +53,6 @@ bool rename_to_free_name(const std::string& from, const std::string& to) {
   return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
 }
 
-std::string folder_of(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// "cookies.sqlite" is set aside as "cookies.damaged.sqlite" (a number
-// added when that is taken): the extension stays, the name says why.
-std::string aside_name(const std::string& name) {
-  const auto dot = name.find('.', 1);
-  return dot == std::string::npos ? name + ".damaged" : name.substr(0, dot) + ".damaged" + name.substr(dot);
-}
-
 // The system's reason a new file cannot be written in `folder`, or none.
 std::optional<std::string> write_problem(const std::string& folder) {
   std::string probe = folder + "/.write-check-XXXXXX";
@@ -108,11 +91,9 @@ gboolean show_when_idle(gpointer data) noexcept {
 
 std::optional<std::string> set_aside_damaged_database(const std::string& database) {
   if (!exists(database) || !damaged(database)) return std::nullopt;
-  const std::string folder = folder_of(database);
-  const std::string aside = aside_name(name_of(database));
   // A name taken meanwhile is never replaced: the next one is tried.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const auto target = webview::downloads::unique_path(folder, aside, exists);
+    const auto target = webview::folders::aside_path(database, exists);
     if (!target) return std::nullopt;
     if (!rename_to_free_name(database, *target)) {
       if (errno == EEXIST) continue;

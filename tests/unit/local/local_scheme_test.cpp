@@ -156,5 +156,25 @@ TEST(LocalScheme, HandleAnswersOnceOnAPoolThreadEvenAfterTheSchemeIsGone) {
   }
 }
 
+TEST(LocalScheme, HandleAnswersAsAnswerDoesForShortAndLongUrls) {
+  // With nothing in the table, the answer names the path it looked for:
+  // the task carries a short URL in place and a long one as it came.
+  TaskPool pool(1);
+  const testing::PlainTable empty;
+  const LocalScheme scheme(empty, std::string(default_policy), "null", pool);
+  for (const std::string& url :
+       {std::string("http://talvo.localhost/a"), "http://talvo.localhost/" + std::string(105, 'b'),
+        "http://talvo.localhost/" + std::string(106, 'c'), "http://talvo.localhost/" + std::string(300, 'd') + "?q"}) {
+    const SchemeRequest request{"GET", url, {}, {}};
+    std::promise<SchemeResponse> answered;
+    scheme.handle(request, [&answered](SchemeResponse r) { answered.set_value(std::move(r)); });
+    const SchemeResponse response = answered.get_future().get();
+    const SchemeResponse expected = scheme.answer(request);
+    EXPECT_EQ(response.status, expected.status) << url;
+    EXPECT_EQ(text_of(response.body), text_of(expected.body)) << url;
+    EXPECT_NE(text_of(response.body).find(url.substr(23, url.find('?') - 23)), std::string::npos) << url;
+  }
+}
+
 }  // namespace
 }  // namespace talvo::local

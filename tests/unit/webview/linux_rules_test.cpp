@@ -1,9 +1,11 @@
 // The decisions the Linux layers ask: profile and download folders, unique
-// download names, the engine's settings and its spell-checking languages.
+// download names, the name a damaged profile file is set aside under, the
+// engine's settings and its spell-checking languages.
 #include <gtest/gtest.h>
 
 #include <set>
 
+#include "webview/aside_name.hpp"
 #include "webview/download_name.hpp"
 #include "webview/dropped_files.hpp"
 #include "webview/engine_settings.hpp"
@@ -86,6 +88,30 @@ TEST(DownloadName, AnExistingFileIsNeverTheDestination) {
   EXPECT_EQ(downloads::unique_path("/d", "notes", exists), "/d/notes (1)");
   EXPECT_EQ(downloads::unique_path("/d", "../report.pdf", exists), "/d/report (2).pdf");
   EXPECT_EQ(downloads::unique_path("/d", "x", [](const string&) { return true; }), nullopt);
+}
+
+TEST(AsideName, ADamagedFileGoesBesideItselfUnderAFreeNameThatSaysSo) {
+  const struct {
+    const char* path;
+    std::set<string> taken;
+    optional<string> aside;
+  } cases[] = {
+      {"/p/cookies.sqlite", {}, "/p/cookies.damaged.sqlite"},
+      {"/p/cookies.sqlite", {"/p/cookies.damaged.sqlite"}, "/p/cookies (1).damaged.sqlite"},
+      {"/p/cookies.sqlite",
+       {"/p/cookies.damaged.sqlite", "/p/cookies (1).damaged.sqlite", "/p/cookies (3).damaged.sqlite"},
+       "/p/cookies (2).damaged.sqlite"},
+      // The mark goes before the first dot of the name, never of its folder.
+      {"/p.d/cookies.db.sqlite", {}, "/p.d/cookies.damaged.db.sqlite"},
+      {"/p.d/cookies", {}, "/p.d/cookies.damaged"},
+      {"/p/cookies", {"/p/cookies.damaged"}, "/p/cookies (1).damaged"},
+      {"cookies.sqlite", {}, "./cookies.damaged.sqlite"},
+  };
+  for (const auto& c : cases) {
+    const downloads::Exists exists = [&c](const string& p) { return c.taken.contains(p); };
+    EXPECT_EQ(folders::aside_path(c.path, exists), c.aside) << c.path << " with " << c.taken.size() << " taken";
+  }
+  EXPECT_EQ(folders::aside_path("/p/cookies.sqlite", [](const string&) { return true; }), nullopt);
 }
 
 TEST(EngineSettings, TheProgramsWebViewIsQuiet) {
