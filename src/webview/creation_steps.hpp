@@ -27,6 +27,7 @@ enum class CreationStep {
   custom_schemes,        // the custom schemes and their request handling
   document_scripts,      // the configured scripts on every document, in order
   first_navigation,      // the start address
+  spell_checking,        // the spell checker and its dictionaries
   window_subclass,       // the main window's size, move and focus messages
   show_and_focus,        // shown and focused as the options say
   drop_targets,          // file drops taken by the host, never by the page
@@ -48,11 +49,15 @@ inline constexpr std::array webview2_creation_order{
 
 // WebKitGTK's order: the context with its schemes, the content of every
 // document, then the view built from them; the view has no window of its own.
+// OPTIMIZATION: the spell checker comes after the first navigation, which
+// starts the page's process: its dictionaries load (tens of milliseconds
+// on the main thread) while that process starts. The run loop has not run
+// yet, so no page loads and no text is typed before they are there.
 inline constexpr std::array webkitgtk_creation_order{
     CreationStep::profile_folder,  CreationStep::environment,      CreationStep::custom_schemes,
     CreationStep::message_channel, CreationStep::message_script,   CreationStep::document_scripts,
     CreationStep::settings,        CreationStep::controller,       CreationStep::show_and_focus,
-    CreationStep::event_handlers,  CreationStep::first_navigation,
+    CreationStep::event_handlers,  CreationStep::first_navigation, CreationStep::spell_checking,
 };
 
 // What an engine implements for the creation: each step it takes. Steps run

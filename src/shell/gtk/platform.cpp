@@ -6,6 +6,7 @@
 #include "shell/gtk/run_loop.hpp"
 #include "shell/platform.hpp"
 #include "shell/process.hpp"
+#include "webview/webkitgtk/accessibility_bus.hpp"
 #include "window/gtk/native_window.hpp"
 
 namespace talvo::shell {
@@ -15,6 +16,8 @@ Result<Platform> create_native_platform() {
   if (!gtk_init_check(nullptr, nullptr)) {
     return std::unexpected(runtime_error("failed to open the display (is DISPLAY or WAYLAND_DISPLAY set?)"));
   }
+  // The answer is on its way while the window is made.
+  webkitgtk::start_accessibility_bus_question();
   // From here on a failure that ends the program is shown, too.
   show_failures_with(&gtk::show_failure_dialog);
   Platform p;

@@ -111,7 +111,7 @@ std::optional<keys::KeyPress> key_press(const GdkEventKey& event) {
 }
 
 BrowserKeys::BrowserKeys(WebKitWebView* view, GtkOverlay* overlay)
-    : view_(Ref<WebKitWebView>::retain(view)), find_bar_(view, overlay) {
+    : view_(Ref<WebKitWebView>::retain(view)), overlay_(overlay) {
   // The page has every key first. The view's own key-press handler sends
   // each key to the web process and ends the signal's emission there
   // (returns TRUE), so a handler connected after it does not run then. When
@@ -124,12 +124,6 @@ BrowserKeys::BrowserKeys(WebKitWebView* view, GtkOverlay* overlay)
   // window's key-press sees the same second delivery, further from the view.)
   // Alt with an arrow key never comes back: see the verdict script above.
   signals_.emplace_back(view, "key-press-event", callback(&BrowserKeys::on_page_key), this, G_CONNECT_AFTER);
-  // In the find bar its own keys (Enter, F3, Escape) come before the search
-  // entry's (which would activate or stop the search). A key that the entry
-  // or a button of the bar leaves goes up to the bar: there the bar's keys
-  // and then the page keys (F5, Ctrl+R, Ctrl+F, ...) get it.
-  signals_.emplace_back(find_bar_.entry(), "key-press-event", callback(&BrowserKeys::on_find_bar_key), this);
-  signals_.emplace_back(find_bar_.widget(), "key-press-event", callback(&BrowserKeys::on_key_the_bar_left), this);
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
   if (content &&
       webkit_user_content_manager_register_script_message_handler_in_world(content, verdict_handler, verdict_world)) {
@@ -148,6 +142,18 @@ BrowserKeys::BrowserKeys(WebKitWebView* view, GtkOverlay* overlay)
 }
 
 BrowserKeys::~BrowserKeys() { signals_.clear(); }
+
+FindBar& BrowserKeys::find_bar() {
+  if (find_bar_) return *find_bar_;
+  find_bar_ = std::make_unique<FindBar>(view_.get(), overlay_);
+  // In the find bar its own keys (Enter, F3, Escape) come before the search
+  // entry's (which would activate or stop the search). A key that the entry
+  // or a button of the bar leaves goes up to the bar: there the bar's keys
+  // and then the page keys (F5, Ctrl+R, Ctrl+F, ...) get it.
+  signals_.emplace_back(find_bar_->entry(), "key-press-event", callback(&BrowserKeys::on_find_bar_key), this);
+  signals_.emplace_back(find_bar_->widget(), "key-press-event", callback(&BrowserKeys::on_key_the_bar_left), this);
+  return *find_bar_;
+}
 
 gboolean BrowserKeys::act(std::optional<keys::Command> command) {
   if (!command) return FALSE;
@@ -168,16 +174,17 @@ void BrowserKeys::run(keys::Command command) {
       print_later(view);
       return;
     case keys::Command::find:
-      find_bar_.open();
+      find_bar().open();
       return;
     case keys::Command::find_next:
-      find_bar_.next();
+      find_bar().next();
       return;
     case keys::Command::find_previous:
-      find_bar_.previous();
+      find_bar().previous();
       return;
     case keys::Command::close_find:
-      find_bar_.close();
+      // Only the bar's own keys close it: it exists then.
+      if (find_bar_) find_bar_->close();
       return;
     case keys::Command::back:
       if (webkit_web_view_can_go_back(view)) webkit_web_view_go_back(view);

@@ -8,6 +8,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,9 @@ class BrowserKeys {
   ~BrowserKeys();
 
  private:
+  // The find bar, made the first time it is asked for (most starts never
+  // open it).
+  FindBar& find_bar();
   // Runs the command, if any; whether there was one (the key is used up).
   gboolean act(std::optional<webview::keys::Command> command);
   void run(webview::keys::Command command);
@@ -41,7 +45,8 @@ class BrowserKeys {
   static gboolean on_button(GtkWidget*, GdkEventButton* event, gpointer self) noexcept;
 
   sys::gtk::Ref<WebKitWebView> view_;
-  FindBar find_bar_;
+  GtkOverlay* overlay_;  // the view's; the find bar goes into it
+  std::unique_ptr<FindBar> find_bar_;
   std::vector<sys::gtk::Signal> signals_;
 };
 

@@ -1,6 +1,7 @@
 // The creation steps of a web view, in webview::webkitgtk_creation_order:
 // profile, context and its schemes, the message channel and the document
-// scripts, the view and its settings, the handlers, then the first navigation.
+// scripts, the view and its settings, the handlers, the first navigation,
+// then the spell checker.
 #include "webview/webkitgtk/host.hpp"
 
 #include <cstdlib>
@@ -107,6 +108,9 @@ Result<void> WebView::perform(webview::CreationStep step) {
     case CreationStep::first_navigation:
       webkit_web_view_load_uri(view_.get(), options_.start_address.href().c_str());
       return {};
+    case CreationStep::spell_checking:
+      enable_spell_checking(context_.get());
+      return {};
     default:
       break;
   }
@@ -139,7 +143,6 @@ Result<void> WebView::create_context() {
   context_ = Ref<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(data_manager_.get()));
   // Before the first web process starts.
   webkit_web_context_set_sandbox_enabled(context_.get(), TRUE);
-  enable_spell_checking(context_.get());
   signals_.emplace_back(context_.get(), "download-started", callback(&WebView::on_download_started), this);
   return {};
 }

@@ -225,6 +225,8 @@ Result<void> WebView2Host::perform(webview::CreationStep step) {
       return {};
     case CreationStep::focus_and_fullscreen:
       return register_focus_and_fullscreen();
+    case CreationStep::spell_checking:
+      break;  // the runtime checks spelling by itself
   }
   return std::unexpected(creation_error("a creation step this web view does not take"));
 }
