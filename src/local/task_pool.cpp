@@ -93,7 +93,8 @@ TaskPool::Place TaskPool::take_place() {
 void TaskPool::queue(const Place& place) {
   const std::size_t submitted = submitted_.fetch_add(1, std::memory_order_relaxed) + 1;
   if (place.cell != nullptr) {
-    place.cell->sequence.store(place.position + 1, std::memory_order_release);
+    // Sequentially consistent with the look at sleeping_ below: see there.
+    place.cell->sequence.store(place.position + 1, std::memory_order_seq_cst);
   } else {
     const std::lock_guard lock(mutex_);
     (spill_last_ != nullptr ? spill_last_->next : spill_first_) = place.parcel;
@@ -107,9 +108,12 @@ void TaskPool::queue(const Place& place) {
     start_worker();
   }
   // Either this thread sees a worker that has gone to sleep, or that
-  // worker sees the task before it sleeps (both sides fence).
-  std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (sleeping_.load(std::memory_order_relaxed) > 0) {
+  // worker sees the task before it sleeps: the task's publication and this
+  // look, and the sleeper's count and its look at the ring, are all
+  // sequentially consistent (operations rather than fences, which the
+  // thread sanitizer cannot follow). A spilled task is published under
+  // the lock that the sleeper holds while it looks.
+  if (sleeping_.load(std::memory_order_seq_cst) > 0) {
     // A sleeper holds the lock from its last look until it waits: taking
     // the lock here makes sure it is waiting, or has seen the task.
     { const std::lock_guard lock(mutex_); }
@@ -126,9 +130,9 @@ void TaskPool::start_worker() {
 }
 
 bool TaskPool::has_work() const {
-  const std::size_t position = dequeue_position_.load(std::memory_order_acquire);
-  return ring_[position % ring_size].sequence.load(std::memory_order_acquire) == position + 1 ||
-         spilled_.load(std::memory_order_acquire) > 0;
+  const std::size_t position = dequeue_position_.load(std::memory_order_seq_cst);
+  return ring_[position % ring_size].sequence.load(std::memory_order_seq_cst) == position + 1 ||
+         spilled_.load(std::memory_order_seq_cst) > 0;
 }
 
 bool TaskPool::run_one() {
@@ -190,8 +194,7 @@ void TaskPool::work() {
     }
     if (found) continue;
     std::unique_lock lock(mutex_);
-    sleeping_.fetch_add(1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    sleeping_.fetch_add(1, std::memory_order_seq_cst);  // before the look at the ring: see queue()
     bool stopping = false;
     while (!has_work() && !(stopping = stopping_.load(std::memory_order_seq_cst))) wake_.wait(lock);
     sleeping_.fetch_sub(1, std::memory_order_relaxed);

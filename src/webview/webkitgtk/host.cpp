@@ -34,8 +34,8 @@ std::optional<std::string> env(const char* name) {
 }
 
 Error io_error(const std::string& folder, const std::error_code& ec) {
-  return Error(ErrorKind::io, "cannot create " + folder + ": " + ec.message() + " (os error " +
-                                  std::to_string(ec.value()) + ")",
+  return Error(ErrorKind::io,
+               "cannot create " + folder + ": " + ec.message() + " (os error " + std::to_string(ec.value()) + ")",
                ec.value());
 }
 
